@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     ui::TForm3 window(std::move(options));
     window.show();
 
-    window.Button8Click();
+    window.connectToModule();
     if (!waitForConfiguration(window, 10000)) {
         std::fprintf(stderr, "orvanta-bench: the module did not answer\n");
         return 1;

@@ -2,13 +2,18 @@
 
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 
 #include "connection/Frames.h"
 #include "serial/SerialTypes.h"
+#include "serial/Trace.h"
 
 namespace orvanta::connection {
 
-void StateTable::add(int32_t state, StateAction action) { actions_[state] = std::move(action); }
+void StateTable::add(int32_t state, StateAction action) {
+    if (!actions_.emplace(state, std::move(action)).second)
+        throw std::logic_error("state " + std::to_string(state) + " already has an action");
+}
 
 const StateAction* StateTable::find(int32_t state) const {
     auto it = actions_.find(state);
@@ -52,6 +57,8 @@ void ConnectionLoop::Connect(std::function<uint32_t()> baudRate) {
     opening_ = true;
     r.StopFlag = false;
     attempts_ = 0;
+    lost_ = false;
+    trace::print(trace::Loop, "connect to " + port_.PortName());
     observer_.portOpeningStarted();
     attemptOpen();
 }
@@ -78,6 +85,7 @@ void ConnectionLoop::attemptOpen() {
         why = e.what();
     }
     ++attempts_;
+    trace::print(trace::Loop, "open attempt " + std::to_string(attempts_) + " failed: " + why);
     observer_.statusText(0, "try connect " + std::to_string(attempts_));
     observer_.statusText(1, why);
     std::weak_ptr<ConnectionLoop*> weak = alive_;
@@ -94,7 +102,7 @@ void ConnectionLoop::openingDone() {
     }
     if (attempts_ > 0) observer_.statusText(1, "");
     observer_.portOpeningEnded();
-    session_.request.ConnState = 999;
+    session_.request.ConnState = state::WakeUp;
     schedulePass();
 }
 
@@ -113,6 +121,10 @@ void ConnectionLoop::Shutdown() {
 }
 
 void ConnectionLoop::Post(int32_t state) {
+    if (trace::on(trace::Loop))
+        trace::print(trace::Loop, "post state " + std::to_string(state) + " command " +
+                                      std::to_string(session_.request.RequestCommand) +
+                                      (running_ ? "" : " (not connected: dropped at the next Connect)"));
     session_.request.ConnState = state;
     clearNotice();
     if (running_ && !opening_) schedulePass();
@@ -172,6 +184,8 @@ void ConnectionLoop::pass() {
         }
     }
     if (!running_) return;
+    if (r.ConnState != before && trace::on(trace::Loop))
+        trace::print(trace::Loop, "state " + std::to_string(before) + " -> " + std::to_string(r.ConnState));
     if (r.ConnState != before || consumed_ > 0 || r.StopFlag) {
         clearNotice();
         schedulePass();
@@ -189,10 +203,12 @@ void ConnectionLoop::pass() {
         return;
     }
     // A state that stayed without progress waits for its reply: the next bytes wake it.
-    if (action) armNotice(before);
+    // Without a port nothing can answer; the loss has been reported already.
+    if (action && !lost_ && port_.Active()) armNotice(before);
 }
 
 void ConnectionLoop::finish() {
+    trace::print(trace::Loop, "end of connection: exit frame, port closed");
     running_ = false;
     opening_ = false;
     cancelTimers();
@@ -219,7 +235,7 @@ void ConnectionLoop::armNotice(int32_t state) {
         if (!self) return;
         ConnectionLoop& l = **self;
         l.noticeTimer_ = 0;
-        if (!l.running_ || l.session_.request.ConnState != l.noticeState_ || l.awaiting_.empty()) return;
+        if (!l.running_ || l.lost_ || l.session_.request.ConnState != l.noticeState_ || l.awaiting_.empty()) return;
         l.observer_.statusText(1, "No reply from the module to " + l.awaiting_);
         l.noticeShown_ = true;
     });
@@ -239,6 +255,8 @@ void ConnectionLoop::clearNotice() {
 void ConnectionLoop::onPortEvent(serial::PortEvent e) {
     if (!running_) return;
     if (e == serial::PortEvent::Lost) {
+        trace::print(trace::Loop, "port lost");
+        lost_ = true;
         clearNotice();
         observer_.statusText(1, "Lost the connection to " + port_.PortName() + ". Press \"Connect\" to reconnect.");
     }
@@ -255,6 +273,7 @@ void ConnectionLoop::storeBaseline() { baseline_ = port_.TotalReceived(); }
 uint32_t ConnectionLoop::received() const { return port_.TotalReceived() - baseline_; }
 
 void ConnectionLoop::send(std::span<const uint8_t> bytes) {
+    trace::bytes(trace::Loop, "send", bytes);
     port_.SendData(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
@@ -267,11 +286,14 @@ void ConnectionLoop::sendCommand(uint8_t command, std::span<const uint8_t> paylo
 uint8_t ConnectionLoop::readByte() {
     uint8_t b = 0;
     consumed_ += port_.Read(&b, 1);
+    trace::bytes(trace::Loop, "read", std::span<const uint8_t>(&b, 1));
     return b;
 }
 
 void ConnectionLoop::read(std::span<uint8_t> into) {
-    consumed_ += port_.Read(into.data(), static_cast<uint32_t>(into.size()));
+    const uint32_t got = port_.Read(into.data(), static_cast<uint32_t>(into.size()));
+    consumed_ += got;
+    trace::bytes(trace::Loop, "read", into.first(got));
 }
 
 void ConnectionLoop::retryAfter(uint32_t ms) { retryMs_ = ms; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "connection/Requests.h"
 #include "connection/Scheduler.h"
 #include "connection/Session.h"
 #include "serial/CommPort.h"
@@ -22,8 +23,11 @@ using StateAction = std::function<void(ConnectionLoop&)>;
 
 class StateTable {
 public:
+    // Each state number has one action: a second add for the same number is a
+    // programming error (two owners would silently replace each other) and throws.
     void add(int32_t state, StateAction action);
     const StateAction* find(int32_t state) const;
+    bool has(int32_t state) const { return find(state) != nullptr; }
 
 private:
     std::unordered_map<int32_t, StateAction> actions_;
@@ -71,6 +75,10 @@ public:
     void Post(int32_t state);
     void Post(int32_t state, uint8_t command);
     void Post(int32_t state, uint8_t command, uint8_t param);
+    void Post(Request r) { Post(r.state, r.command); }
+    void Post(Request r, uint8_t param) { Post(r.state, r.command, param); }
+    // The port was lost while connected; cleared by the next "Connect".
+    bool Lost() const { return lost_; }
 
     // --- For states ---------------------------------------------------------------
     Session& session() { return session_; }
@@ -127,6 +135,8 @@ private:
     Scheduler::TimerId noticeTimer_ = 0;
     int32_t noticeState_ = 0;
     bool noticeShown_ = false;
+    // The link went away: nothing can answer, so no reply is awaited (no notice).
+    bool lost_ = false;
 
     // Posted callbacks check this so none runs after the loop is gone.
     std::shared_ptr<ConnectionLoop*> alive_;

@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "connection/Requests.h"
+
 namespace orvanta::connection {
 
 constexpr uint8_t kCommandLead = 0xA6;
 constexpr std::array<uint8_t, 6> kWakeUpFrame{0xA1, 0x04, 0x34, 0x45, 0x56, 0x67};
 constexpr std::array<uint8_t, 3> kExitFrame{0xAE, 0x00, 0x55};
-
-// Command codes the connection core itself sends.
-namespace cmd {
-constexpr uint8_t EraseConfig = 16;
-constexpr uint8_t SaveConfig = 22;
-constexpr uint8_t ReadConfig = 24;
-constexpr uint8_t Reboot = 26;
-constexpr uint8_t Capacities = 32;
-}  // namespace cmd
 
 // 0xA6, L, command, payload; L counts the command byte and the payload.
 std::vector<uint8_t> commandFrame(uint8_t command, std::span<const uint8_t> payload = {});

@@ -3,52 +3,41 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <stdexcept>
 
 namespace orvanta::connection {
 
-void addGenericStates(ConnectionLoop& loop, ConfigReplyView& view) {
+void addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabels&)> configShown) {
     StateTable& s = loop.states();
 
-    s.add(50, [](ConnectionLoop& l) {
-        uint8_t c = l.request().RequestCommand;
+    s.add(state::Command, [](ConnectionLoop& l) {
+        const uint8_t c = l.request().RequestCommand;
         l.sendCommand(c);
         l.setState(kIdleState);
         if (c == cmd::Reboot) l.request().StopFlag = true;
     });
-    s.add(51, [](ConnectionLoop& l) {
+    s.add(state::CommandParam, [](ConnectionLoop& l) {
         const uint8_t p = l.request().RequestParam;
         l.sendCommand(l.request().RequestCommand, std::span<const uint8_t>(&p, 1));
         l.setState(kIdleState);
     });
-    s.add(52, [](ConnectionLoop& l) {
-        l.sendCommand(l.request().RequestCommand, std::span<const uint8_t>(l.session().RxRecord.data(), 16));
-        l.setState(kIdleState);
-    });
-    s.add(53, [](ConnectionLoop& l) {
-        l.sendCommand(l.request().RequestCommand, std::span<const uint8_t>(l.session().RxRecord.data(), 52));
-        l.setState(kIdleState);
-    });
-    s.add(54, [](ConnectionLoop& l) {
-        l.sendCommand(l.request().RequestCommand);
-        l.setState(64);
-    });
-    s.add(55, [](ConnectionLoop& l) {
-        l.sendCommand(l.request().RequestCommand);
-        l.setState(65);
-    });
-    s.add(153, [](ConnectionLoop& l) {
+    s.add(state::CommandOnly, [](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(kIdleState);
+    });
+    s.add(state::ReadVariable, [](ConnectionLoop& l) {
+        l.sendCommand(l.request().RequestCommand);
+        l.setState(state::VariableHeader);
     });
 
     auto replyLength = std::make_shared<uint8_t>(0);
-    s.add(65, [replyLength](ConnectionLoop& l) {
+    s.add(state::VariableHeader, [replyLength](ConnectionLoop& l) {
         if (l.received() < 2) return;
         l.readByte();  // header
         *replyLength = l.readByte();
-        l.setState(66);
+        l.setState(state::VariableBody);
     });
-    s.add(66, [replyLength, &view](ConnectionLoop& l) {
+    s.add(state::VariableBody, [replyLength, configShown = std::move(configShown)](ConnectionLoop& l) {
         const uint32_t n = *replyLength;
         if (l.received() < n + 2) return;
         // The whole body is taken, also past RxRecord's end, so that the version
@@ -59,8 +48,47 @@ void addGenericStates(ConnectionLoop& loop, ConfigReplyView& view) {
         std::copy_n(body.begin(), std::min<size_t>(n, ss.RxRecord.size()), ss.RxRecord.begin());
         std::copy_n(ss.RxRecord.begin(), ss.SysRecord.size(), ss.SysRecord.begin());
         l.setState(kIdleState);
-        view.configReceived(versionLabels(std::span<const uint8_t>(body.data(), n)));
+        if (configShown) configShown(versionLabels(std::span<const uint8_t>(body.data(), n)));
     });
+}
+
+void addRxRecordSendState(StateTable& table, int32_t state, size_t size) {
+    if (size > records::kRxRecordSize) throw std::logic_error("payload larger than RxRecord");
+    table.add(state, [size](ConnectionLoop& l) {
+        l.sendCommand(l.request().RequestCommand, std::span<const uint8_t>(l.session().RxRecord.data(), size));
+        l.setState(kIdleState);
+    });
+}
+
+void addPayloadSendState(StateTable& table, int32_t state, PayloadSource payload) {
+    table.add(state, [payload = std::move(payload)](ConnectionLoop& l) {
+        const std::vector<uint8_t> bytes = payload();
+        l.sendCommand(l.request().RequestCommand, bytes);
+        l.setState(kIdleState);
+    });
+}
+
+void addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState, size_t header, size_t size,
+                       BodyHandler onBody) {
+    if (size > records::kRxRecordSize) throw std::logic_error("reply larger than RxRecord");
+    table.add(sendState, [replyState](ConnectionLoop& l) {
+        l.sendCommand(l.request().RequestCommand);
+        l.setState(replyState);
+    });
+    table.add(replyState, [header, size, onBody = std::move(onBody)](ConnectionLoop& l) {
+        if (l.received() < header + size) return;
+        for (size_t i = 0; i < header; ++i) l.readByte();
+        std::span<uint8_t> body(l.session().RxRecord.data(), size);
+        l.read(body);
+        l.setState(kIdleState);
+        if (onBody) onBody(body);
+    });
+}
+
+void addRecordStates(StateTable& table, const RecordRequests& record, BodyHandler onBody) {
+    if (record.replyState != 0)
+        addFixedReplyRead(table, record.read.state, record.replyState, record.replyHeader, record.size, std::move(onBody));
+    addRxRecordSendState(table, record.save.state, record.savePayload);
 }
 
 }  // namespace orvanta::connection

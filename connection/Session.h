@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "connection/Requests.h"
 #include "records/Records.h"
 
 namespace orvanta::connection {
 
-constexpr int32_t kIdleState = 1000;
+constexpr int32_t kIdleState = state::Idle;
 
 struct RequestFields {
     int32_t ConnState = kIdleState;

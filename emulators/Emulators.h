@@ -7,35 +7,13 @@
 #include <optional>
 #include <string_view>
 
+#include "connection/Requests.h"
+
 namespace orvanta::emulators {
 
-// Command codes.
-namespace cmd {
-constexpr uint8_t KeyDown = 1;
-constexpr uint8_t KeyUp = 2;
-constexpr uint8_t KeyReset = 3;
-constexpr uint8_t LongReset = 4;
-constexpr uint8_t LongUp = 5;
-constexpr uint8_t LongDown = 6;
-constexpr uint8_t TurboTimerOn = 7;
-constexpr uint8_t TurboTimerOff = 8;
-constexpr uint8_t OpenDoors = 20;
-constexpr uint8_t Mirror = 27;
-constexpr uint8_t ShowWarning = 29;
-constexpr uint8_t IgnitionOff = 51;
-constexpr uint8_t IgnitionOn = 52;
-constexpr uint8_t HeaterSet = 56;
-constexpr uint8_t HeaterReset = 57;
-constexpr uint8_t Parking = 62;
-constexpr uint8_t AirSuspension = 63;
-constexpr uint8_t ParkingSwitchOn = 120;
-constexpr uint8_t ParkingSwitchOff = 121;
-constexpr uint8_t Return = 127;
-}  // namespace cmd
+// Command codes and states come from the request catalogue.
+namespace cmd = connection::cmd;
 
-// The states that send the two record-like payloads; they read the editors when they run.
-constexpr int32_t kParkingState = 192;
-constexpr int32_t kAirSuspensionState = 193;
 
 // Ignition ("Terminal 15" boxes): the clicked box's new state picks the command.
 constexpr uint8_t ignitionCommand(bool nowChecked) { return nowChecked ? cmd::IgnitionOn : cmd::IgnitionOff; }

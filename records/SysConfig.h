@@ -250,6 +250,14 @@ SysEditors unpack(SysRecord& rec);
 // them. The Qt editors do the same; this is the same rule without widgets.
 SysEditors limitToEditors(SysEditors e);
 
+// The record's codec, as every record page binds one.
+struct Codec {
+    using Record = SysRecord;
+    using Editors = SysEditors;
+    static void pack(const Editors& e, Record& r) { sys::pack(e, r); }
+    static Editors unpack(Record& r) { return sys::unpack(r); }
+};
+
 // The car model item whose text holds the tag of this code ("[05]", "[61]"), or -1.
 int carModelIndex(uint8_t code);
 

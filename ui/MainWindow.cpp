@@ -15,11 +15,13 @@
 #include <QVBoxLayout>
 
 #include "connection/Frames.h"
+#include "emulators/EmulatorStates.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/TabRows.h"
@@ -52,19 +54,22 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
     loop_ = std::make_unique<connection::ConnectionLoop>(*nrComm1_, *scheduler_, session_,
                                                          static_cast<connection::LoopObserver&>(*this));
     connection::addHandshakeStates(*loop_, *this);
-    connection::addGenericStates(*loop_, *this);
+    connection::addGenericStates(*loop_, [this](const connection::VersionLabels& labels) { configReceived(labels); });
+    emulators::addEmulatorStates(loop_->states());
 
     pageContext_ = std::make_unique<PageContext>(PageContext{*loop_, session_, this,
                                                              [this](const QString& m) { showError(m); },
-                                                             [this] { Button8Click(); }});
+                                                             [this] { connectToModule(); }});
     buildWindow();
     FormCreate();
+    // Every page has registered its states: what the loop cannot perform yet is disabled.
+    kit::disableUnavailable(this, loop_->states());
 }
 
 TForm3::~TForm3() {
     if (loop_) loop_->Shutdown();
     // The child widgets outlive the members; unbind the selector before the component goes.
-    nrDeviceBox1_->setNrComm(nullptr);
+    portSelector_->setNrComm(nullptr);
 }
 
 void TForm3::buildWindow() {
@@ -93,13 +98,13 @@ void TForm3::buildWindow() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(scroll, 1);
-    ProgressBar1_ = new QProgressBar;
-    ProgressBar1_->setObjectName("ProgressBar1");
-    ProgressBar1_->setFixedHeight(22);
-    ProgressBar1_->setRange(0, 100);
-    ProgressBar1_->setValue(0);
-    ProgressBar1_->setTextVisible(false);
-    col->addWidget(ProgressBar1_);
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName("ProgressBar1");
+    progressBar_->setFixedHeight(22);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    col->addWidget(progressBar_);
     setCentralWidget(central);
     buildStatusBar();
 }
@@ -113,34 +118,35 @@ QWidget* TForm3::buildLeftPanel() {
     v->setContentsMargins(2, 2, 2, 2);
     v->setSpacing(5);
 
-    nrDeviceBox1_ = new TnrDeviceBox(panel);
-    nrDeviceBox1_->setObjectName("nrDeviceBox1");
-    nrDeviceBox1_->setToolTip("Serial port of the module");
-    connect(nrDeviceBox1_, &TnrDeviceBox::portError, this, &TForm3::showError);
-    v->addWidget(nrDeviceBox1_);
+    portSelector_ = new TnrDeviceBox(panel);
+    portSelector_->setObjectName("nrDeviceBox1");
+    portSelector_->setToolTip("Serial port of the module");
+    connect(portSelector_, &TnrDeviceBox::portError, this, &TForm3::showError);
+    v->addWidget(portSelector_);
 
-    Button8_ = makeButton("Button8", "Connect", panel, true);
-    connect(Button8_, &QPushButton::clicked, this, &TForm3::Button8Click);
-    v->addWidget(Button8_);
-    Button3_ = makeButton("Button3", "Disconnect", panel, true);
-    connect(Button3_, &QPushButton::clicked, this, &TForm3::Button2Click);
-    v->addWidget(Button3_);
+    connectButton_ = makeButton("Button8", "Connect", panel, true);
+    connect(connectButton_, &QPushButton::clicked, this, &TForm3::connectToModule);
+    v->addWidget(connectButton_);
+    disconnectButton_ = makeButton("Button3", "Disconnect", panel, true);
+    connect(disconnectButton_, &QPushButton::clicked, this, &TForm3::disconnectFromModule);
+    v->addWidget(disconnectButton_);
 
-    Image1_ = new QLabel(panel);
-    Image1_->setObjectName("Image1");
-    Image1_->setPixmap(pictures::link(32));
-    Image1_->setAlignment(Qt::AlignCenter);
-    Image1_->setToolTip("Port open");
-    Image1_->setVisible(false);
-    v->addWidget(Image1_);
+    portOpenPicture_ = new QLabel(panel);
+    portOpenPicture_->setObjectName("Image1");
+    portOpenPicture_->setPixmap(pictures::link(32));
+    portOpenPicture_->setAlignment(Qt::AlignCenter);
+    portOpenPicture_->setToolTip("Port open");
+    portOpenPicture_->setVisible(false);
+    v->addWidget(portOpenPicture_);
 
-    BitBtn72_ = makeButton("BitBtn72", "Reboot", panel);
-    BitBtn72_->setFont(boldFont(BitBtn72_, 3));
-    BitBtn72_->setIcon(pictures::reboot());
-    BitBtn72_->setIconSize(QSize(22, 22));
-    BitBtn72_->setMinimumHeight(34);
-    connect(BitBtn72_, &QPushButton::clicked, this, [this] { loop_->Post(50, connection::cmd::Reboot); });
-    v->addWidget(BitBtn72_);
+    rebootButton_ = makeButton("BitBtn72", "Reboot", panel);
+    rebootButton_->setFont(boldFont(rebootButton_, 3));
+    rebootButton_->setIcon(pictures::reboot());
+    rebootButton_->setIconSize(QSize(22, 22));
+    rebootButton_->setMinimumHeight(34);
+    kit::declareRequest(rebootButton_, connection::req::Reboot.state);
+    connect(rebootButton_, &QPushButton::clicked, this, [this] { loop_->Post(connection::req::Reboot); });
+    v->addWidget(rebootButton_);
 
     const char* captions[5] = {"Disk 0:\\", "Disk 1:\\", "Disk 2:\\", "Disk 3:\\", "SD:\\"};
     const char* labels[5] = {"Label18", "Label19", "Label20", "Label21", "Label22"};
@@ -171,21 +177,21 @@ QWidget* TForm3::buildLeftPanel() {
     version->setObjectName("Version");
     auto* vv = new QVBoxLayout(version);
     vv->setContentsMargins(6, 4, 6, 4);
-    Label161_ = new QLabel(version);
-    Label161_->setObjectName("Label161");
-    Label161_->setFont(boldFont(Label161_));
-    Label161_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Label170_ = new QLabel(version);
-    Label170_->setObjectName("Label170");
-    Label170_->setFont(boldFont(Label170_));
-    Label170_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    vv->addWidget(Label161_);
-    vv->addWidget(Label170_);
+    versionText_ = new QLabel(version);
+    versionText_->setObjectName("Label161");
+    versionText_->setFont(boldFont(versionText_));
+    versionText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    versionDate_ = new QLabel(version);
+    versionDate_->setObjectName("Label170");
+    versionDate_->setFont(boldFont(versionDate_));
+    versionDate_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    vv->addWidget(versionText_);
+    vv->addWidget(versionDate_);
     v->addWidget(version);
 
-    RadioGroup1_ = new RadioGroup("RadioGroup1", "Link", {"UART", "Bluetooth", "WiFi"}, 1, panel);
-    RadioGroup1_->setItemIndex(0);
-    v->addWidget(RadioGroup1_);
+    linkType_ = new RadioGroup("RadioGroup1", "Link", {"UART", "Bluetooth", "WiFi"}, 1, panel);
+    linkType_->setItemIndex(0);
+    v->addWidget(linkType_);
     v->addStretch(1);
     return panel;
 }
@@ -202,24 +208,25 @@ QWidget* TForm3::buildCentre() {
     box->setMinimumSize(760, 400);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
-    Image62_ = new QLabel(box);
-    Image62_->setObjectName("Image62");
-    Image62_->setPixmap(pictures::title());
-    Image62_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    v->addWidget(Image62_);
+    titlePicture_ = new QLabel(box);
+    titlePicture_->setObjectName("Image62");
+    titlePicture_->setPixmap(pictures::title());
+    titlePicture_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    v->addWidget(titlePicture_);
 
-    cxPageControl1_ = new QTabWidget(box);
-    cxPageControl1_->setObjectName("cxPageControl1");
-    cxPageControl1_->setMaximumHeight(630);
-    cxPageControl1_->tabBar()->setExpanding(false);
-    cxPageControl1_->setUsesScrollButtons(true);
+    pages_ = new QTabWidget(box);
+    pages_->setObjectName("cxPageControl1");
+    pages_->setMaximumHeight(630);
+    pages_->tabBar()->setExpanding(false);
+    pages_->setUsesScrollButtons(true);
     PageContext& c = *pageContext_;
     auto empty = [](const char* name) {
         auto* w = new QWidget;
         w->setObjectName(name);
         return w;
     };
-    addPage(createConfigPage(c), "Config", true);
+    configPage_ = new ConfigPage(c);
+    addPage(configPage_, "Config", true);
     addPage(createScreenSetupPage(c), "Screen Setup", true);
     addPage(createExtraCodingPage(c), "Extra Coding", true);
     addPage(createTurboTimerPage(c), "TurboTimer", true);
@@ -239,12 +246,12 @@ QWidget* TForm3::buildCentre() {
     addPage(createExtendedPage(c), "Extended", true);
     addPage(createPdcPage(c), "PDC ", true);
     addPage(createInstallerPage(c), "Installer", true);
-    cxPageControl1_->setCurrentIndex(0);
-    cxPageControl1_->setVisible(false);
-    cxPageControl1_->setEnabled(false);
-    tabRows_ = new TabRows(cxPageControl1_, box);
+    pages_->setCurrentIndex(0);
+    pages_->setVisible(false);
+    pages_->setEnabled(false);
+    tabRows_ = new TabRows(pages_, box);
     v->addWidget(tabRows_);
-    v->addWidget(cxPageControl1_, 1);
+    v->addWidget(pages_, 1);
     v->addStretch(0);
     return box;
 }
@@ -256,17 +263,17 @@ void TForm3::addPage(QWidget* page, const QString& caption, bool tabShown) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
-    int index = cxPageControl1_->addTab(scroll, caption);
+    int index = pages_->addTab(scroll, caption);
     // A tab that is never shown stays out of the tab row for good.
-    cxPageControl1_->setTabVisible(index, tabShown);
+    pages_->setTabVisible(index, tabShown);
 }
 
 void TForm3::buildStatusBar() {
-    StatusBar1_ = new QStatusBar(this);
-    StatusBar1_->setObjectName("StatusBar1");
-    StatusBar1_->setSizeGripEnabled(false);
-    StatusBar1_->setFixedHeight(21);
-    auto* strip = new QWidget(StatusBar1_);
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName("StatusBar1");
+    statusBar_->setSizeGripEnabled(false);
+    statusBar_->setFixedHeight(21);
+    auto* strip = new QWidget(statusBar_);
     auto* h = new QHBoxLayout(strip);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(2);
@@ -278,28 +285,28 @@ void TForm3::buildStatusBar() {
         statusPanels_[static_cast<size_t>(i)] = l;
         h->addWidget(l, i == 1 ? 1 : 0);
     }
-    StatusBar1_->addWidget(strip, 1);
-    setStatusBar(StatusBar1_);
+    statusBar_->addWidget(strip, 1);
+    setStatusBar(statusBar_);
 
-    PopupMenu1_ = new QMenu(this);
-    PopupMenu1_->setObjectName("PopupMenu1");
-    QAction* visible = PopupMenu1_->addAction("Visible");
+    statusMenu_ = new QMenu(this);
+    statusMenu_->setObjectName("PopupMenu1");
+    QAction* visible = statusMenu_->addAction("Visible");
     visible->setObjectName("Visible1");
     // The "Config" tab is always shown; choosing the item changes nothing visible.
     connect(visible, &QAction::triggered, this, [this] {
-        cxPageControl1_->setTabVisible(0, true);
+        pages_->setTabVisible(0, true);
         tabRows_->refresh();
     });
-    StatusBar1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StatusBar1_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1_->popup(StatusBar1_->mapToGlobal(pos)); });
+    statusBar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(statusBar_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { statusMenu_->popup(statusBar_->mapToGlobal(pos)); });
 }
 
 void TForm3::FormCreate() {
     // The display-type boxes of "Screen Setup" and "Installer" offer the "Config" page's list.
-    auto* lcdTypes = findChild<QComboBox*>("ComboBox4");
-    for (const char* name : {"ComboBox39", "ComboBox2"}) replaceItems(findChild<QComboBox*>(name), lcdTypes);
-    nrDeviceBox1_->setNrComm(nrComm1_.get());
+    const SharedEditors& shared = pageContext_->shared;
+    for (ComboBox* copy : shared.lcdTypeCopies) replaceItems(copy, &need(shared.lcdTypes, "ComboBox4"));
+    portSelector_->setNrComm(nrComm1_.get());
     // A port given on the command line (or the simulated module's) is selected at start.
     if (!extraPorts_.empty()) {
         for (const serial::TnrDevice& d : nrComm1_->GetDeviceList()) {
@@ -313,13 +320,13 @@ void TForm3::FormCreate() {
     portWatcher_ = std::make_unique<PortWatcher>(*nrComm1_);
 }
 
-uint32_t TForm3::linkBaudRate() const { return RadioGroup1_->itemIndex() == 2 ? 230400u : 921600u; }
+uint32_t TForm3::linkBaudRate() const { return linkType_->itemIndex() == 2 ? 230400u : 921600u; }
 
-void TForm3::Button8Click() {
+void TForm3::connectToModule() {
     loop_->Connect([this] { return linkBaudRate(); });
 }
 
-void TForm3::Button2Click() { loop_->Disconnect(); }
+void TForm3::disconnectFromModule() { loop_->Disconnect(); }
 
 QString TForm3::statusText(int panel) const {
     if (panel < 0 || panel >= 7) return {};
@@ -346,16 +353,16 @@ void TForm3::showError(const QString& message) {
     box->open();
 }
 
-void TForm3::portOpeningStarted() { Image1_->setVisible(false); }
+void TForm3::portOpeningStarted() { portOpenPicture_->setVisible(false); }
 
 void TForm3::portOpeningEnded() {
-    cxPageControl1_->setEnabled(true);
-    Image1_->setVisible(true);
+    pages_->setEnabled(true);
+    portOpenPicture_->setVisible(true);
 }
 
 void TForm3::moduleWoken() {
-    Image62_->setVisible(false);
-    cxPageControl1_->setVisible(true);
+    titlePicture_->setVisible(false);
+    pages_->setVisible(true);
 }
 
 void TForm3::connectionEnded() { emit connectionClosed(); }
@@ -367,17 +374,16 @@ void TForm3::showCapacities(const connection::CapacityReport& report) {
         const QColor c = report.present(i) ? QColor(0, 128, 0) : QColor(255, 0, 0);
         e->setStyleSheet(QString("QLineEdit { background-color: %1; color: white; }").arg(c.name()));
         // An absent disk also marks its image slot's file box; nothing clears that mark.
-        static const char* slotBoxes[4] = {"Edit5", "Edit11", "Edit12", "Edit13"};
         if (i < 4 && !report.present(i))
-            if (auto* box = findChild<QLineEdit*>(slotBoxes[i]))
-                box->setStyleSheet("QLineEdit { background-color: #ff0000; color: white; }");
+            need(pageContext_->shared.imageSlotBoxes[static_cast<size_t>(i)], "image slot box")
+                .setStyleSheet("QLineEdit { background-color: #ff0000; color: white; }");
     }
 }
 
 void TForm3::configReceived(const connection::VersionLabels& labels) {
-    if (auto* config = findChild<ConfigPage*>()) config->ParseSys();
-    Label161_->setText(QString::fromLatin1(labels.label161.data(), static_cast<int>(labels.label161.size())));
-    Label170_->setText(QString::fromLatin1(labels.label170.data(), static_cast<int>(labels.label170.size())));
+    configPage_->ParseSys();
+    versionText_->setText(QString::fromLatin1(labels.label161.data(), static_cast<int>(labels.label161.size())));
+    versionDate_->setText(QString::fromLatin1(labels.label170.data(), static_cast<int>(labels.label170.size())));
     emit configurationShown();
 }
 

@@ -38,10 +38,9 @@ struct WindowOptions {
     std::vector<serial::FoundPort> extraPorts;
 };
 
-class TForm3 : public QMainWindow,
-               private connection::LoopObserver,
-               private connection::HandshakeView,
-               private connection::ConfigReplyView {
+class ConfigPage;
+
+class TForm3 : public QMainWindow, private connection::LoopObserver, private connection::HandshakeView {
     Q_OBJECT
 public:
     explicit TForm3(WindowOptions options = {}, QWidget* parent = nullptr);
@@ -54,9 +53,9 @@ public:
     // Link-type bit rate: "UART" and "Bluetooth" 921600, "WiFi" 230400.
     uint32_t linkBaudRate() const;
 
-    // "Connect" and "Disconnect".
-    void Button8Click();
-    void Button2Click();
+    // "Connect" (Button8, Button4) and "Disconnect" (Button3).
+    void connectToModule();
+    void disconnectFromModule();
 
 signals:
     // The configuration reply has been unpacked into the editors.
@@ -76,8 +75,8 @@ private:
     void connectionEnded() override;
     // HandshakeView
     void showCapacities(const connection::CapacityReport& report) override;
-    // ConfigReplyView
-    void configReceived(const connection::VersionLabels& labels) override;
+    // The configuration reply is in SysRecord: the page shows it, the side panel its versions.
+    void configReceived(const connection::VersionLabels& labels);
 
     void buildWindow();
     QWidget* buildLeftPanel();
@@ -97,25 +96,26 @@ private:
     std::unique_ptr<PageContext> pageContext_;
 
     // Left panel.
-    TnrDeviceBox* nrDeviceBox1_ = nullptr;
-    QPushButton* Button8_ = nullptr;
-    QPushButton* Button3_ = nullptr;
-    QLabel* Image1_ = nullptr;
-    QPushButton* BitBtn72_ = nullptr;
+    TnrDeviceBox* portSelector_ = nullptr;       // nrDeviceBox1
+    QPushButton* connectButton_ = nullptr;       // Button8
+    QPushButton* disconnectButton_ = nullptr;    // Button3
+    QLabel* portOpenPicture_ = nullptr;          // Image1
+    QPushButton* rebootButton_ = nullptr;        // BitBtn72
     std::array<QLineEdit*, 5> capacityBoxes_{};  // Edit6..Edit10
-    QLabel* Label161_ = nullptr;
-    QLabel* Label170_ = nullptr;
-    RadioGroup* RadioGroup1_ = nullptr;
+    QLabel* versionText_ = nullptr;              // Label161
+    QLabel* versionDate_ = nullptr;              // Label170
+    RadioGroup* linkType_ = nullptr;             // RadioGroup1
 
     // Centre.
-    QLabel* Image62_ = nullptr;
-    QTabWidget* cxPageControl1_ = nullptr;
+    QLabel* titlePicture_ = nullptr;             // Image62
+    QTabWidget* pages_ = nullptr;                // cxPageControl1
     TabRows* tabRows_ = nullptr;  // the page control's tab row, wrapping onto several lines
+    ConfigPage* configPage_ = nullptr;
 
-    QProgressBar* ProgressBar1_ = nullptr;
-    QStatusBar* StatusBar1_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;        // ProgressBar1
+    QStatusBar* statusBar_ = nullptr;            // StatusBar1
     std::array<QLabel*, 7> statusPanels_{};
-    QMenu* PopupMenu1_ = nullptr;
+    QMenu* statusMenu_ = nullptr;                // PopupMenu1
 };
 
 }  // namespace orvanta::ui

@@ -54,7 +54,7 @@ void scriptedCheck(ui::TForm3& w, const QString& screenshot, QApplication& app) 
         QTimer::singleShot(200, [finish] { finish(true); });
     });
     QTimer::singleShot(15000, &w, [finish] { finish(false); });
-    QTimer::singleShot(100, &w, [&w] { w.Button8Click(); });
+    QTimer::singleShot(100, &w, [&w] { w.connectToModule(); });
 }
 
 QString fileSafe(QString s) {
@@ -102,7 +102,7 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
         std::fprintf(stderr, "no configuration from the module within 15 s\n");
         app.exit(1);
     });
-    QTimer::singleShot(100, &w, [&w] { w.Button8Click(); });
+    QTimer::singleShot(100, &w, [&w] { w.connectToModule(); });
 }
 
 }  // namespace

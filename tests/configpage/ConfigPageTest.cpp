@@ -213,7 +213,7 @@ protected:
 };
 
 TEST_F(UnansweredReadTest, SavingStartEditorsFailsOnTheCarModelUntilOneIsChosen) {
-    h().window().Button8Click();
+    h().window().connectToModule();
     // Wake-up, capacities, and the read that stays unanswered.
     ASSERT_TRUE(WindowHarness::waitFor([&] { return h().sim().frames().size() >= 3; }, 5000));
     ASSERT_TRUE(WindowHarness::waitFor([&] { return request().ConnState == 65; }, 5000));
@@ -360,11 +360,11 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "orvanta-config-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        page->SDC = [this] {
+        page->chooseSaveFile = [this] {
             ++sdcShown;
             return sdcChoice;
         };
-        page->ODC = [this] {
+        page->chooseOpenFile = [this] {
             ++odcShown;
             return odcChoice;
         };

@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct Recorder : LoopObserver, HandshakeView, ConfigReplyView {
+struct Recorder : LoopObserver, HandshakeView {
     std::string panels[7];
     std::vector<std::string> panel0History;
     std::vector<std::string> errors;
@@ -36,7 +36,6 @@ struct Recorder : LoopObserver, HandshakeView, ConfigReplyView {
     void moduleWoken() override { pageShown = true; }
     void connectionEnded() override { ++ended; }
     void showCapacities(const CapacityReport& r) override { capacities = r; }
-    void configReceived(const VersionLabels& l) override { labels = l; }
 };
 
 Bytes configReply(size_t n) {
@@ -49,7 +48,7 @@ class LoopTest : public ::testing::Test {
 protected:
     LoopTest() : loop(port, clock, session, rec) {
         addHandshakeStates(loop, rec);
-        addGenericStates(loop, rec);
+        addGenericStates(loop, [this](const VersionLabels& l) { rec.labels = l; });
     }
 
     void connect(uint32_t rate = 921600) {
@@ -171,7 +170,7 @@ TEST_F(LoopTest, PortThatAppearsLaterIsOpenedAndTheHintCleared) {
 
 TEST_F(LoopTest, RebootSendsCommand26ThenExitFrameAndCloses) {
     connectAndGreet();
-    loop.Post(50, cmd::Reboot);
+    loop.Post(req::Reboot);
     clock.run();
     EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x1A, 0xAE, 0x00, 0x55}));
     EXPECT_FALSE(port.active);
@@ -198,10 +197,13 @@ TEST_F(LoopTest, GenericSendingStatesSendTheirFrames) {
         size_t recordBytes;  // bytes of RxRecord in the payload
         int32_t next;
     };
+    // The record sends are built from the same block every record uses.
+    addRxRecordSendState(loop.states(), 52, 16);
+    addRxRecordSendState(loop.states(), 53, 52);
     const Case cases[] = {
-        {50, 3, 0, 0, kIdleState},    {51, 29, 7, 0, kIdleState}, {51, 20, 127, 0, kIdleState},
-        {52, 21, 0, 16, kIdleState},  {53, 22, 0, 52, kIdleState}, {54, 23, 0, 0, 64},
-        {153, 31, 0, 0, kIdleState},  {55, 16, 0, 0, 65},
+        {50, 3, 0, 0, kIdleState},   {51, 29, 7, 0, kIdleState},  {51, 20, 127, 0, kIdleState},
+        {52, 21, 0, 16, kIdleState}, {53, 22, 0, 52, kIdleState}, {153, 31, 0, 0, kIdleState},
+        {55, 16, 0, 0, 65},
     };
     for (const Case& c : cases) {
         loop.Post(c.state, c.command, c.param);
@@ -224,7 +226,7 @@ TEST_F(LoopTest, ConfigurationBodiesOfEveryLength) {
     for (Case c : {Case{0, false}, Case{25, false}, Case{26, true}, Case{78, true}, Case{255, true}}) {
         session.RxRecord.fill(0xEE);
         rec.labels.reset();
-        loop.Post(55, cmd::ReadConfig);
+        loop.Post(req::ReadConfig);
         clock.run();
         Bytes reply = configReply(c.n);
         port.feed(reply);
@@ -248,7 +250,7 @@ TEST_F(LoopTest, ConfigurationBodiesOfEveryLength) {
 
 TEST_F(LoopTest, SilentModuleIsNamedInTheStatusBarUntilTheReplyComes) {
     connectAndGreet();
-    loop.Post(55, cmd::ReadConfig);
+    loop.Post(req::ReadConfig);
     clock.run();
     clock.advance(ConnectionLoop::kNoReplyNoticeMs - 1);
     EXPECT_EQ(rec.panels[1], "");
@@ -259,7 +261,7 @@ TEST_F(LoopTest, SilentModuleIsNamedInTheStatusBarUntilTheReplyComes) {
     clock.run();
     EXPECT_EQ(rec.panels[1], "");
 
-    loop.Post(55, cmd::EraseConfig);
+    loop.Post(req::EraseConfig);
     clock.advance(ConnectionLoop::kNoReplyNoticeMs);
     EXPECT_EQ(rec.panels[1], "No reply from the module to command 16");
     loop.Post(50, 3);
@@ -299,15 +301,76 @@ TEST_F(LoopTest, ConnectWhileConnectedReopensThePortAndStartsOver) {
 
 TEST_F(LoopTest, LostPortIsReportedAndTheLoopGoesQuiet) {
     connectAndGreet();
-    loop.Post(55, cmd::ReadConfig);
+    loop.Post(req::ReadConfig);
     clock.run();
     port.lose();
     EXPECT_LT(clock.run(), 10) << "nothing spins once the port is gone";
     EXPECT_NE(rec.panels[1].find("Lost the connection to /dev/fake"), std::string::npos) << rec.panels[1];
+    EXPECT_TRUE(loop.Lost());
+    clock.advance(ConnectionLoop::kNoReplyNoticeMs * 2);
+    EXPECT_NE(rec.panels[1].find("Lost the connection"), std::string::npos)
+        << "no no-reply notice replaces the loss: " << rec.panels[1];
     EXPECT_TRUE(loop.Running()) << "the loop waits, as for a silent module, until Disconnect";
     loop.Disconnect();
     clock.run();
     EXPECT_FALSE(loop.Running());
+}
+
+TEST_F(LoopTest, RecordReadWaitsForTheWholeReplyAndHandsOverTheBody) {
+    connectAndGreet();
+    std::vector<Bytes> bodies;
+    addRecordStates(loop.states(), rec::Coding,
+                    [&](std::span<const uint8_t> body) { bodies.emplace_back(body.begin(), body.end()); });
+    loop.Post(rec::Coding.read);
+    clock.run();
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x17}));
+    Bytes reply{0xA6, 0x17};
+    for (uint8_t i = 0; i < 16; ++i) reply.push_back(static_cast<uint8_t>(0x40 + i));
+    port.feed(Bytes(reply.begin(), reply.begin() + 17));
+    clock.run();
+    EXPECT_TRUE(bodies.empty()) << "17 of 18 bytes are not the reply";
+    EXPECT_EQ(state(), rec::Coding.replyState);
+    port.feed({reply.back()});
+    clock.run();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0], Bytes(reply.begin() + 2, reply.end()));
+    EXPECT_TRUE(std::equal(bodies[0].begin(), bodies[0].end(), session.RxRecord.begin()));
+    EXPECT_EQ(state(), kIdleState);
+
+    // The save sends what the handler packed into RxRecord, whole.
+    std::iota(session.RxRecord.begin(), session.RxRecord.begin() + 16, uint8_t{1});
+    loop.Post(rec::Coding.save);
+    clock.run();
+    Bytes expect{0xA6, 0x11, 0x15};
+    for (uint8_t i = 1; i <= 16; ++i) expect.push_back(i);
+    EXPECT_EQ(port.takeSent(), expect);
+
+    // A bare record has no header; a payload source is asked when its state runs.
+    std::vector<Bytes> desktop;
+    addFixedReplyRead(loop.states(), 402, 403, 0, 108,
+                      [&](std::span<const uint8_t> b) { desktop.emplace_back(b.begin(), b.end()); });
+    uint8_t fill = 0;
+    addPayloadSendState(loop.states(), 152, [&fill] { return Bytes(12, fill); });
+    loop.Post(rec::Desktop.read);
+    clock.run();
+    port.takeSent();
+    port.feed(Bytes(108, 0x5A));
+    clock.run();
+    ASSERT_EQ(desktop.size(), 1u);
+    EXPECT_EQ(desktop[0], Bytes(108, 0x5A));
+    fill = 7;
+    loop.Post(req::SetGamma12);
+    clock.run();
+    Bytes gamma{0xA6, 0x0D, 0x1E};
+    gamma.resize(15, 7);
+    EXPECT_EQ(port.takeSent(), gamma);
+}
+
+TEST_F(LoopTest, AStateNumberHasOneOwner) {
+    EXPECT_THROW(loop.states().add(state::Command, [](ConnectionLoop&) {}), std::logic_error);
+    addRecordStates(loop.states(), rec::Coding, {});
+    EXPECT_THROW(addRecordStates(loop.states(), rec::Coding, {}), std::logic_error)
+        << "a second binding of one record would silently take the first one's replies";
 }
 
 TEST_F(LoopTest, IdleLoopSchedulesNothing) {

@@ -213,7 +213,7 @@ TEST(EmulatorWindow, EmulatorButtonsOnOtherPages) {
     if (!missing.empty()) GTEST_SKIP() << "not on their pages yet:" << missing;
 }
 
-TEST(EmulatorWindow, SendParkingReadsTheEditorsWhenTheStateRuns) {
+TEST(EmulatorWindow, SendParkingPacksTheEditorsAtTheClick) {
     WindowHarness h;
     // Start values, as the page shows them before any change.
     EXPECT_EQ(h.find<QSpinBox>("SpinEdit173")->value(), 255);
@@ -227,16 +227,18 @@ TEST(EmulatorWindow, SendParkingReadsTheEditorsWhenTheStateRuns) {
                                                         0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00,
                                                         0x01}));
 
-    // "KLINE" and "Reverce" 0, and values changed after the click but before the loop ran.
+    // "KLINE" and "Reverce" 0; what the editors hold at the click is sent, not what they
+    // hold when the loop gets to it.
     h.click("RadioGroup15_0");
     setSpin(h, "SpinEdit179", 0);
     setSpin(h, "SpinEdit177", 0);  // held at the lowest value, 1
-    h.mark();
-    h.click("Button5121");
     setSpin(h, "SpinEdit173", 10);
     setSpin(h, "SpinEdit174", 20);
     setSpin(h, "SpinEdit175", 30);
     setSpin(h, "SpinEdit176", 40);
+    h.mark();
+    h.click("Button5121");
+    setSpin(h, "SpinEdit173", 99);
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex(Bytes{0xA6, 0x13, 0x3E, 10, 20, 30, 40, 1, 1, 1, 0x00, 10, 20, 30,
                                                         40, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00}));
     Bytes stored;
@@ -277,18 +279,13 @@ TEST(EmulatorWindow, AirSuspensionSendsOnlyAFullFrame) {
     h.sim().withState([&](sim::ModuleState& m) { stored = m.airSuspension; });
     EXPECT_EQ(stored, (Bytes{0x05, 0x3B, 0x08, 0x05}));
 
-    // A group emptied between the click and the state: nothing short goes out, the user
-    // is told, and the link stays usable.
+    // A group emptied after the click changes nothing of the frame already packed; the
+    // button waits again for a full choice.
     h.mark();
     h.click("Button147687687");
     h.find<ui::RadioGroup>("RadioGroup22")->setItemIndex(-1);
     EXPECT_FALSE(send->isEnabled());
-    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().findChild<QMessageBox*>("ErrorBox") != nullptr; }));
-    auto* box = h.window().findChild<QMessageBox*>("ErrorBox");
-    EXPECT_TRUE(box->text().contains("Air suspension")) << box->text().toStdString();
-    // Were a short frame out, the module would take this frame's bytes as its rest.
-    h.click("BitBtn81");
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x7F}));
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x05, 0x3F, 0x05, 0x3B, 0x08, 0x05}));
 }
 
 TEST(EmulatorWindow, PanelConnectAndReboot) {

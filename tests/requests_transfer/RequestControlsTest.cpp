@@ -21,10 +21,12 @@
 #include <memory>
 #include <optional>
 
+#include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "transfer/ImageUploadRequest.h"
 #include "ui/Help.h"
 #include "ui/pages/FileChooser.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 using namespace orvanta;
@@ -79,63 +81,30 @@ QMessageBox* waitForConfirmation(WindowHarness& h) {
     return box;
 }
 
-// Every posting control of these pages: its caption, the request it posts and, where
-// the loop already performs that state, the frame the module receives.
+// Every posting control of these pages: its caption, the request it posts and the
+// frame the module receives, or that it is not available yet.
 TEST(RequestControls, EachButtonPostsItsStateCommandAndFrame) {
-    struct Row {
-        const char* button;
-        const char* caption;
-        int32_t state;
-        uint8_t command;
-        Bytes frame;  // empty: the frame carries a record packed by a later state
-    };
-    const Row rows[] = {
-        {"BitBtn65", "1.Read Config<-Orvanta", 402, 99, {0xA6, 0x01, 99}},
-        {"BitBtn67", "3.Save Config->Orvanta", 401, 98, {}},
-        {"Button182312312321", "Format flash1", 55, 102, {0xA6, 0x01, 102}},
-        {"Button18sss333", "Low spi speed", 55, 103, {0xA6, 0x01, 103}},
-        {"BitBtn35", "Wipe system sector", 55, 16, {0xA6, 0x01, 16}},
-        {"BitBtn54", "1.Download DB", 350, 66, {0xA6, 0x01, 66}},
-        {"BitBtn63", "3.Upload DB", 380, 69, {0xA6, 0x01, 69}},
-        {"BitBtn70", "1. Read Config", 412, 73, {0xA6, 0x01, 73}},
-        {"BitBtn71", "3. Save Config", 411, 72, {}},
-        {"BitBtn83", "4. Read ", 422, 105, {0xA6, 0x01, 105}},
-        {"BitBtn84", "6. Save", 421, 104, {}},
-        {"BitBtn18", "Reboot", 50, 26, {0xA6, 0x01, 26}},  // last: it ends the connection
+    namespace rec = connection::rec;
+    namespace req = connection::req;
+    const std::optional<Bytes> notYet;
+    const test::RequestControl rows[] = {
+        {"BitBtn65", "1.Read Config<-Orvanta", rec::Desktop.read, test::kNoParam, notYet},
+        {"BitBtn67", "3.Save Config->Orvanta", rec::Desktop.save, test::kNoParam, notYet},
+        {"Button182312312321", "Format flash1", req::FormatFlash1, test::kNoParam, Bytes{0xA6, 0x01, 102}},
+        {"Button18sss333", "Low spi speed", req::LowSpiSpeed, test::kNoParam, Bytes{0xA6, 0x01, 103}},
+        {"BitBtn35", "Wipe system sector", req::EraseConfig, test::kNoParam, Bytes{0xA6, 0x01, 16}},
+        {"BitBtn54", "1.Download DB", req::DownloadDb, test::kNoParam, notYet},
+        {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, notYet},
+        {"BitBtn70", "1. Read Config", rec::Polling.read, test::kNoParam, notYet},
+        {"BitBtn71", "3. Save Config", rec::Polling.save, test::kNoParam, notYet},
+        {"BitBtn83", "4. Read ", rec::DiagParams.read, test::kNoParam, notYet},
+        {"BitBtn84", "6. Save", rec::DiagParams.save, test::kNoParam, notYet},
+        {"BitBtn18", "Reboot", req::Reboot, test::kNoParam, Bytes{0xA6, 0x01, 26}},  // last: it ends the connection
     };
     WindowHarness h;
     ASSERT_TRUE(h.connect());
-    auto& rq = h.window().session().request;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.button);
-        auto* b = h.find<QPushButton>(r.button);
-        ASSERT_TRUE(b);
-        EXPECT_EQ(b->text(), QString::fromUtf8(r.caption));
-        h.mark();
-        rq.ConnState = connection::kIdleState;
-        rq.RequestCommand = 0;
-        b->click();
-        EXPECT_EQ(rq.ConnState, r.state);
-        EXPECT_EQ(rq.RequestCommand, r.command);
-        // States that belong to the records' own work are checked once the loop has them.
-        if (r.frame.empty() || !h.window().loop().states().find(r.state)) continue;
-        EXPECT_EQ(test::hex(h.nextFrame()), test::hex(r.frame));
-        if (r.state != 50) {
-            EXPECT_TRUE(WindowHarness::waitFor([&] { return rq.ConnState == connection::kIdleState; }, 5000));
-        }
-    }
+    for (const test::RequestControl& r : rows) test::expectRequest(h, r);
     EXPECT_EQ(h.nextFrame(), (Bytes{0xAE, 0x00, 0x55}));
-}
-
-TEST(RequestControls, DownloadEmptiesTheItemListEvenWithoutAConnection) {
-    WindowHarness h;
-    connectAndDisconnect(h);
-    auto* list = h.find<QListWidget>("ListBox1");
-    ASSERT_TRUE(list);
-    list->addItems({"Oil", "Brakes"});
-    h.click("BitBtn54");
-    EXPECT_EQ(list->count(), 0);
-    EXPECT_EQ(h.window().session().request.ConnState, 350);
 }
 
 TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
@@ -154,7 +123,7 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         connectAndDisconnect(h);
         auto& rq = h.window().session().request;
         // An earlier request stays as it was when the question is cancelled.
-        h.click("BitBtn70");
+        h.click("BitBtn35");
         h.click(r.button);
         QMessageBox* box = waitForConfirmation(h);
         ASSERT_TRUE(box);
@@ -163,8 +132,8 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
         box->button(QMessageBox::Cancel)->click();
         EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); }));
-        EXPECT_EQ(rq.ConnState, 412);
-        EXPECT_EQ(rq.RequestCommand, 73);
+        EXPECT_EQ(rq.ConnState, connection::req::EraseConfig.state);
+        EXPECT_EQ(rq.RequestCommand, connection::req::EraseConfig.command);
 
         // Yes sends the bare command through state 50.
         ASSERT_TRUE(h.connect());
@@ -204,12 +173,11 @@ const ImageRow kImageRows[] = {
     {"Edit13", "BitBtn16", "BitBtn17", "disk3.imz", 3},  {"Edit77", "BitBtn42", "BitBtn43", "logos.imz", 7},
 };
 
-TEST(ImageRows, ChooseEnablesSendAndSendPostsTheRowsSlotAndFile) {
+TEST(ImageRows, ChooseFillsTheBoxAndSendWaitsForTheUpload) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WindowHarness h;
     connectAndDisconnect(h);
-    auto& rq = h.window().session().request;
     ChooserAnswer chooser({});
     for (const ImageRow& r : kImageRows) {
         SCOPED_TRACE(r.box);
@@ -217,7 +185,6 @@ TEST(ImageRows, ChooseEnablesSendAndSendPostsTheRowsSlotAndFile) {
         auto* send = h.find<QPushButton>(r.send);
         ASSERT_TRUE(box && send);
         EXPECT_EQ(box->text(), "Select file....");
-        EXPECT_FALSE(send->isEnabled());
         EXPECT_EQ(h.find<QPushButton>(r.choose)->text(), "...");
         EXPECT_EQ(send->text(), "Send");
 
@@ -231,17 +198,14 @@ TEST(ImageRows, ChooseEnablesSendAndSendPostsTheRowsSlotAndFile) {
         EXPECT_EQ(chooser.asked->defaultSuffix, "imz");
         EXPECT_EQ(chooser.asked->directory, QDir::homePath());
         EXPECT_EQ(box->text(), path);
-        ASSERT_TRUE(send->isEnabled());
-
-        rq.ConnState = connection::kIdleState;
-        h.click(r.send);
-        EXPECT_EQ(rq.ConnState, 240);
-        EXPECT_EQ(rq.RequestDisk, r.slot);
-        EXPECT_EQ(rq.RequestFileName, QFile::encodeName(path).toStdString());
+        // An existing file does not enable a Send the loop cannot perform yet.
+        EXPECT_FALSE(send->isEnabled());
+        EXPECT_EQ(send->toolTip().toStdString(), ui::kit::kNotAvailableTip);
     }
+    EXPECT_FALSE(h.find<QPushButton>("BitBtn772333")->isEnabled());
 }
 
-TEST(ImageRows, SendFollowsWhatTheBoxNames) {
+TEST(ImageRows, AFileIsThereWhenItsNameLeadsToAFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = makeFile(dir, "sys.imz");
@@ -249,66 +213,18 @@ TEST(ImageRows, SendFollowsWhatTheBoxNames) {
     const QString dangling = dir.filePath("dangling.imz");
     ASSERT_TRUE(QFile::link(file, link));
     ASSERT_TRUE(QFile::link(dir.filePath("gone.imz"), dangling));
-
-    WindowHarness h;
-    connectAndDisconnect(h);
-    auto* box = h.find<QLineEdit>("Edit5");
-    auto* send = h.find<QPushButton>("BitBtn11");
-    ChooserAnswer chooser({});  // every choice below is cancelled: the box text decides
     struct Case {
         QString text;
-        bool enabled;
+        bool there;
     };
     const Case cases[] = {
         {file, true},      {link, true},  {dangling, false}, {dir.path(), false},
         {"Select file....", false}, {"", false}, {dir.filePath("missing.imz"), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        box->setText(c.text);
-        h.click("BitBtn10");
-        EXPECT_EQ(box->text(), c.text);
-        EXPECT_EQ(send->isEnabled(), c.enabled);
-    }
-
-    // Text typed after the choice is what Send posts.
-    box->setText(file);
-    h.click("BitBtn10");
-    box->setText(dir.filePath("typed later.imz"));
-    h.click("BitBtn11");
-    EXPECT_EQ(h.window().session().request.RequestFileName,
-              QFile::encodeName(dir.filePath("typed later.imz")).toStdString());
+    for (const Case& c : cases) EXPECT_EQ(ui::fileNamedExists(c.text), c.there) << c.text.toStdString();
 }
 
-TEST(ImageRows, SendAllQueuesTheRowsWhoseSendIsEnabled) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    WindowHarness h;
-    connectAndDisconnect(h);
-    auto* page = h.find<QWidget>("TabSheet4");
-    ASSERT_TRUE(page);
-    auto upload = page->property("ImageUploadRequest").value<std::shared_ptr<transfer::ImageUploadRequest>>();
-    ASSERT_TRUE(upload);
-    auto& rq = h.window().session().request;
-    EXPECT_EQ(h.find<QPushButton>("BitBtn772333")->text(), "Send all disk images");
-
-    h.click("BitBtn772333");
-    EXPECT_EQ(upload->UploadQueue, 0);
-    EXPECT_EQ(rq.ConnState, 248);
-
-    // Rows 2 and 7; leftovers of an interrupted send-all are dropped.
-    ChooserAnswer chooser(makeFile(dir, "fdisk.imz"));
-    h.click("BitBtn36");
-    chooser.answer(makeFile(dir, "disk3.imz"));
-    h.click("BitBtn16");
-    upload->UploadQueue = 0xFF;
-    rq.ConnState = connection::kIdleState;
-    h.click("BitBtn772333");
-    EXPECT_EQ(upload->UploadQueue, 0x42);
-    EXPECT_EQ(rq.ConnState, 248);
-}
-
-TEST(FirmwareRows, SendPostsState140WithTheFileAndKind) {
+TEST(FirmwareRows, StayHiddenDisabledAndUnavailable) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WindowHarness h;
@@ -319,39 +235,23 @@ TEST(FirmwareRows, SendPostsState140WithTheFileAndKind) {
     ASSERT_GE(index, 0);
     EXPECT_FALSE(pages->isTabVisible(index));
     EXPECT_FALSE(page->isEnabled());
-    auto firmware = page->property("FirmwareRequest").value<std::shared_ptr<transfer::FirmwareRequest>>();
-    ASSERT_TRUE(firmware);
 
-    // Nothing in the window reaches this page; enable it to press its buttons.
+    // Even reached and given a file, its Send buttons post nothing: the module's
+    // firmware is not written by this tool.
     connectAndDisconnect(h);
     page->setEnabled(true);
-    struct Row {
-        const char* box;
-        const char* choose;
-        const char* send;
-        const char* file;
-        uint8_t kind;
-    };
-    const Row rows[] = {
-        {"Edit1", "BitBtn1", "BitBtn2", "os.pr", 0xA4},
-        {"Edit2", "BitBtn3", "BitBtn4", "firmware.rs", 0xA6},
-        {"Edit3", "BitBtn5", "BitBtn6", "firmware.bk", 0xA7},
-    };
     ChooserAnswer chooser({});
     auto& rq = h.window().session().request;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.box);
-        EXPECT_FALSE(h.find<QPushButton>(r.send)->isEnabled());
-        const QString path = makeFile(dir, r.file);
-        chooser.answer(path);
-        h.click(r.choose);
-        EXPECT_EQ(chooser.asked->name, "OD2");
-        EXPECT_EQ(chooser.asked->fileName, r.file);
-        ASSERT_TRUE(h.find<QPushButton>(r.send)->isEnabled());
-        h.click(r.send);
-        EXPECT_EQ(rq.ConnState, 140);
-        EXPECT_EQ(rq.RequestFileName, QFile::encodeName(path).toStdString());
-        EXPECT_EQ(firmware->FirmwareKind, r.kind);
+    const int32_t before = rq.ConnState;
+    const std::pair<const char*, const char*> rows[] = {{"BitBtn1", "BitBtn2"}, {"BitBtn3", "BitBtn4"},
+                                                        {"BitBtn5", "BitBtn6"}};
+    for (auto [choose, send] : rows) {
+        SCOPED_TRACE(send);
+        chooser.answer(makeFile(dir, QString(send) + ".bin"));
+        h.click(choose);
+        EXPECT_FALSE(h.find<QPushButton>(send)->isEnabled());
+        h.find<QPushButton>(send)->click();
+        EXPECT_EQ(rq.ConnState, before);
     }
     EXPECT_FALSE(h.find<QLineEdit>("Edit4")->isEnabled());
     EXPECT_FALSE(h.find<QPushButton>("BitBtn7")->isEnabled());
@@ -492,7 +392,6 @@ TEST(FileDialogs, DefaultChooserShowsTheNamedDialogInTheHomeFolder) {
     ASSERT_TRUE(shownIn);
     EXPECT_EQ(*shownIn, QDir(QDir::homePath()).absolutePath());
     EXPECT_EQ(QDir::fromNativeSeparators(h.find<QLineEdit>("Edit12")->text()), path);
-    EXPECT_TRUE(h.find<QPushButton>("BitBtn15")->isEnabled());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool WindowHarness::waitFor(const std::function<bool()>& pred, int timeoutMs) {
 
 bool WindowHarness::connect(int timeoutMs) {
     QSignalSpy shown(window_.get(), &ui::TForm3::configurationShown);
-    window_->Button8Click();
+    window_->connectToModule();
     bool ok = waitFor([&] { return shown.count() > 0; }, timeoutMs);
     mark();
     return ok;

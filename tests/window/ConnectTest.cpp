@@ -80,7 +80,7 @@ TEST(WindowConnect, DisconnectWhileWaitingForCapacitiesSendsExitFrame) {
     sim::Faults f;
     f.noReply.insert(32);
     WindowHarness h(f);
-    h.window().Button8Click();
+    h.window().connectToModule();
     EXPECT_EQ(h.nextFrame().size(), 6u);
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x20}));
     ASSERT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(4) == "1"; }));
@@ -95,7 +95,7 @@ TEST(WindowConnect, SilentModuleIsNamedAfterAFewSeconds) {
     sim::Faults f;
     f.silent = true;
     WindowHarness h(f);
-    h.window().Button8Click();
+    h.window().connectToModule();
     EXPECT_TRUE(WindowHarness::waitFor(
         [&] { return h.window().statusText(1) == "No reply from the module to command 32"; }, 6000))
         << h.window().statusText(1).toStdString();
@@ -106,7 +106,7 @@ TEST(WindowConnect, HangUpWhileWaitingIsReportedAndNothingSpins) {
     sim::Faults f;
     f.hangupOn = 24;
     WindowHarness h(f);
-    h.window().Button8Click();
+    h.window().connectToModule();
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().comm().Active(); }, 5000));
     EXPECT_TRUE(WindowHarness::waitFor(
         [&] { return h.window().statusText(1).startsWith("Lost the connection to " + QString::fromStdString(h.sim().portPath())); }));
@@ -123,7 +123,7 @@ TEST(WindowConnect, AbsentPortIsRetriedAndExplained) {
     WindowHarness h({}, std::move(o));
     for (const auto& d : h.window().comm().GetDeviceList())
         if (d.PortName == "/dev/orvanta-no-such-port") h.window().comm().SetComPortNo(static_cast<uint16_t>(d.Data));
-    h.window().Button8Click();
+    h.window().connectToModule();
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(0) == "try connect 3"; }));
     EXPECT_TRUE(h.window().statusText(1).contains("No such device: /dev/orvanta-no-such-port"))
         << h.window().statusText(1).toStdString();

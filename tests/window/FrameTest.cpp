@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/WindowHarness.h"
+#include "ui/pages/RecordPageKit.h"
 
 using namespace orvanta;
 using test::WindowHarness;
@@ -52,6 +53,28 @@ TEST(WindowFrame, NeverShownTabsStayOutOfTheRowAlsoAfterConnecting) {
     EXPECT_EQ(menu->actions()[0]->text(), "Visible");
     menu->actions()[0]->trigger();
     EXPECT_EQ(tabRow(pages), kTabs);
+}
+
+// No control posts a state the loop cannot perform: such a control is disabled and says
+// why, whatever page it is on and whatever enables its neighbours.
+TEST(WindowFrame, EveryRequestControlIsPerformedOrSaysItIsNotAvailable) {
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    const auto& states = h.window().loop().states();
+    int declared = 0;
+    for (QWidget* w : h.window().findChildren<QWidget*>()) {
+        const QVariant state = w->property(ui::kit::kRequestStateProperty);
+        if (!state.isValid()) continue;
+        ++declared;
+        SCOPED_TRACE(w->objectName().toStdString());
+        if (states.has(state.toInt())) {
+            EXPECT_FALSE(ui::kit::isUnavailable(w));
+            continue;
+        }
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_EQ(w->toolTip().toStdString(), ui::kit::kNotAvailableTip);
+    }
+    EXPECT_GT(declared, 50) << "the request controls declare their states";
 }
 
 }  // namespace

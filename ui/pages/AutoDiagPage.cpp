@@ -10,17 +10,13 @@
 
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/TabRows.h"
 
 namespace orvanta::ui {
 
 namespace {
-
-constexpr uint8_t kSavePolling = 72;
-constexpr uint8_t kReadPolling = 73;
-constexpr uint8_t kSaveDiagParams = 104;
-constexpr uint8_t kReadDiagParams = 105;
 
 struct UnitPage {
     const char* caption;
@@ -149,10 +145,9 @@ QWidget* desktopParamsPage(PageContext& ctx) {
     v->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    auto* read = makeButton("BitBtn83", "4. Read ", page, true);
-    QObject::connect(read, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(422, kReadDiagParams); });
-    auto* save = makeButton("BitBtn84", "6. Save", page, true);
-    QObject::connect(save, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(421, kSaveDiagParams); });
+    auto* read = kit::requestButton(ctx, page, "BitBtn83", "4. Read ", connection::rec::DiagParams.read);
+    auto* save = kit::requestButton(ctx, page, "BitBtn84", "6. Save", connection::rec::DiagParams.save);
+    for (QPushButton* button : {read, save}) button->setFont(boldFont(button));
     buttons->addWidget(read);
     buttons->addWidget(save);
     buttons->addStretch(1);
@@ -182,10 +177,9 @@ QWidget* createAutoDiagPage(PageContext& ctx) {
     left->addWidget(units, 1);
     left->addSpacing(6);
     auto* buttons = new QHBoxLayout;
-    auto* read = makeButton("BitBtn70", "1. Read Config", page, true);
-    QObject::connect(read, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(412, kReadPolling); });
-    auto* save = makeButton("BitBtn71", "3. Save Config", page, true);
-    QObject::connect(save, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(411, kSavePolling); });
+    auto* read = kit::requestButton(ctx, page, "BitBtn70", "1. Read Config", connection::rec::Polling.read);
+    auto* save = kit::requestButton(ctx, page, "BitBtn71", "3. Save Config", connection::rec::Polling.save);
+    for (QPushButton* button : {read, save}) button->setFont(boldFont(button));
     buttons->addWidget(read);
     buttons->addWidget(save);
     buttons->addStretch(1);

@@ -20,6 +20,7 @@
 #include "ui/Pictures.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -88,8 +89,13 @@ QString chooseFile(QWidget* parent, const char* name, QFileDialog::AcceptMode mo
 
 ConfigPage::ConfigPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName("TabSheet1");
-    SDC = [this] { return chooseFile(ctx_.window, "SDC", QFileDialog::AcceptSave); };
-    ODC = [this] { return chooseFile(ctx_.window, "ODC", QFileDialog::AcceptOpen); };
+    chooseSaveFile = [this] { return chooseFile(ctx_.window, "SDC", QFileDialog::AcceptSave); };
+    chooseOpenFile = [this] { return chooseFile(ctx_.window, "ODC", QFileDialog::AcceptOpen); };
+    // The configuration reply is read by the shared variable-length states (the handshake
+    // uses them too); the window hands it over through ParseSys.
+    binding_ = std::make_unique<RecordBinding<sys::Codec>>(
+        ctx_, connection::rec::Config, [this] { return editors(); },
+        [this](const sys::SysEditors& e) { setEditors(e); }, &ctx_.session.SysRecord);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -124,21 +130,19 @@ QWidget* ConfigPage::buildButtons() {
     auto* w = new QWidget(this);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    auto* read = makeButton("BitBtn22", "1.Read Config", w, true);
-    auto* save = makeButton("BitBtn23", "2.Save Config", w, true);
-    auto* erase = makeButton("BitBtn34", "Erase Config", w);
-    auto* reboot = makeButton("BitBtn74", "Reboot", w);
+    using connection::req::ReadConfig;
+    auto* read = kit::handlerButton(w, "BitBtn22", "1.Read Config", ReadConfig.state, [this] { readConfig(); }, true);
+    auto* save = kit::handlerButton(w, "BitBtn23", "2.Save Config", connection::req::SaveConfig.state,
+                                    [this] { saveConfig(); }, true);
+    auto* erase = kit::handlerButton(w, "BitBtn34", "Erase Config", connection::req::EraseConfig.state,
+                                     [this] { eraseConfig(); });
+    // "Cancel" ends the connection exactly as "Reboot" does.
+    auto* reboot = kit::requestButton(ctx_, w, "BitBtn74", "Reboot", connection::req::Reboot);
     reboot->setIcon(pictures::reboot());
-    auto* cancel = makeButton("BitBtn80", "Cancel", w);
+    auto* cancel = kit::requestButton(ctx_, w, "BitBtn80", "Cancel", connection::req::Reboot);
     for (QPushButton* btn : {read, save, erase, reboot, cancel}) btn->setMinimumHeight(28);
     read->setMinimumWidth(120);
     save->setMinimumWidth(120);
-    connect(read, &QPushButton::clicked, this, &ConfigPage::Button6Click);
-    connect(save, &QPushButton::clicked, this, &ConfigPage::Button5Click);
-    connect(erase, &QPushButton::clicked, this, &ConfigPage::Button42Click);
-    // "Cancel" ends the connection exactly as "Reboot" does.
-    for (QPushButton* btn : {reboot, cancel})
-        connect(btn, &QPushButton::clicked, this, [this] { ctx_.loop.Post(50, connection::cmd::Reboot); });
     h->addWidget(read);
     h->addWidget(save);
     h->addSpacing(12);
@@ -154,16 +158,16 @@ QWidget* ConfigPage::buildVehicle() {
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setVerticalSpacing(4);
-    ComboBox8 = listBox("ComboBox8", items(sys::kCarModels), sys::kStartCarModel, g);
-    ComboBox5 = listBox("ComboBox5", items(sys::kCanTypes), sys::kStartCanType, g);
-    ComboBoxEx27 = listBox("ComboBoxEx27", items(sys::kLanguages), sys::kStartLanguage, g);
-    for (int i = 0; i < ComboBoxEx27->count(); ++i) ComboBoxEx27->setItemIcon(i, flags::languageIcon(i));
-    ComboBoxEx27->setIconSize(QSize(24, 16));
+    carModel_ = listBox("ComboBox8", items(sys::kCarModels), sys::kStartCarModel, g);
+    canType_ = listBox("ComboBox5", items(sys::kCanTypes), sys::kStartCanType, g);
+    language_ = listBox("ComboBoxEx27", items(sys::kLanguages), sys::kStartLanguage, g);
+    for (int i = 0; i < language_->count(); ++i) language_->setItemIcon(i, flags::languageIcon(i));
+    language_->setIconSize(QSize(24, 16));
     grid->addWidget(makeLabel("CaptionCarModel", "1.", g), 0, 0);
-    grid->addWidget(ComboBox8, 0, 1);
+    grid->addWidget(carModel_, 0, 1);
     grid->addWidget(makeLabel("CaptionCanType", "2.", g), 1, 0);
-    grid->addWidget(ComboBox5, 1, 1);
-    grid->addWidget(ComboBoxEx27, 2, 0, 1, 2);
+    grid->addWidget(canType_, 1, 1);
+    grid->addWidget(language_, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     return g;
 }
@@ -173,18 +177,18 @@ QWidget* ConfigPage::buildUnits() {
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
-    RadioGroup4 = new RadioGroup("RadioGroup4", "Distance:", items(sys::kDistanceUnits), 2, g);
-    RadioGroup5 = new RadioGroup("RadioGroup5", "Volume:", items(sys::kVolumeUnits), 2, g);
-    RadioGroup6 = new RadioGroup("RadioGroup6", "Temp.:", items(sys::kTemperatureUnits), 2, g);
-    RadioGroup7 = new RadioGroup("RadioGroup7", "Pressure:", items(sys::kPressureUnits), 2, g);
-    RadioGroup8 = new RadioGroup("RadioGroup8", "Consumption:", items(sys::kConsumptionUnits), 2, g);
-    RadioGroup13 = new RadioGroup("RadioGroup13", "Time format", items(sys::kTimeFormats), 3, g);
-    grid->addWidget(RadioGroup4, 0, 0);
-    grid->addWidget(RadioGroup5, 0, 1);
-    grid->addWidget(RadioGroup6, 1, 0);
-    grid->addWidget(RadioGroup7, 1, 1);
-    grid->addWidget(RadioGroup8, 2, 0, 1, 2);
-    grid->addWidget(RadioGroup13, 3, 0, 1, 2);
+    distance_ = new RadioGroup("RadioGroup4", "Distance:", items(sys::kDistanceUnits), 2, g);
+    volume_ = new RadioGroup("RadioGroup5", "Volume:", items(sys::kVolumeUnits), 2, g);
+    temperature_ = new RadioGroup("RadioGroup6", "Temp.:", items(sys::kTemperatureUnits), 2, g);
+    pressure_ = new RadioGroup("RadioGroup7", "Pressure:", items(sys::kPressureUnits), 2, g);
+    consumption_ = new RadioGroup("RadioGroup8", "Consumption:", items(sys::kConsumptionUnits), 2, g);
+    timeFormat_ = new RadioGroup("RadioGroup13", "Time format", items(sys::kTimeFormats), 3, g);
+    grid->addWidget(distance_, 0, 0);
+    grid->addWidget(volume_, 0, 1);
+    grid->addWidget(temperature_, 1, 0);
+    grid->addWidget(pressure_, 1, 1);
+    grid->addWidget(consumption_, 2, 0, 1, 2);
+    grid->addWidget(timeFormat_, 3, 0, 1, 2);
     return g;
 }
 
@@ -193,37 +197,37 @@ QWidget* ConfigPage::buildDoorSide() {
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(0);
-    RadioButton9 = new QRadioButton("Left-side door", g);
-    RadioButton9->setObjectName("RadioButton9");
-    RadioButton10 = new QRadioButton("Right-side driver door", g);
-    RadioButton10->setObjectName("RadioButton10");
+    leftDoor_ = new QRadioButton("Left-side door", g);
+    leftDoor_->setObjectName("RadioButton9");
+    rightDoor_ = new QRadioButton("Right-side driver door", g);
+    rightDoor_->setObjectName("RadioButton10");
     // The two always show opposite sides: a click on one clears the other.
     doorSide_ = new QButtonGroup(g);
-    doorSide_->addButton(RadioButton9, 0);
-    doorSide_->addButton(RadioButton10, 1);
-    Label95 = new ClickableLabel("Right-side door", g);
-    Label95->setObjectName("Label95");
-    Label95->setCursor(Qt::PointingHandCursor);
-    Label95->setIndent(22);
-    Label95->setToolTip("Right-side driver door");
-    connect(Label95, &ClickableLabel::clicked, RadioButton10, [this] { RadioButton10->click(); });
-    grid->addWidget(RadioButton9, 0, 0);
-    grid->addWidget(RadioButton10, 1, 0);
-    grid->addWidget(Label95, 2, 0);
+    doorSide_->addButton(leftDoor_, 0);
+    doorSide_->addButton(rightDoor_, 1);
+    rightDoorLabel_ = new ClickableLabel("Right-side door", g);
+    rightDoorLabel_->setObjectName("Label95");
+    rightDoorLabel_->setCursor(Qt::PointingHandCursor);
+    rightDoorLabel_->setIndent(22);
+    rightDoorLabel_->setToolTip("Right-side driver door");
+    connect(rightDoorLabel_, &ClickableLabel::clicked, rightDoor_, [this] { rightDoor_->click(); });
+    grid->addWidget(leftDoor_, 0, 0);
+    grid->addWidget(rightDoor_, 1, 0);
+    grid->addWidget(rightDoorLabel_, 2, 0);
     return g;
 }
 
 QWidget* ConfigPage::buildSource() {
     auto* w = new QWidget(this);
     auto* v = column(w);
-    RadioGroup11 = new RadioGroup("RadioGroup11", "11. Speed source", items(sys::kSpeedSources), 1, w);
-    RadioGroup11->setItemIndex(0);
-    RadioGroup10 = new RadioGroup("RadioGroup10", "12. Orvanta control :", items(sys::kControls), 1, w);
-    RadioGroup10->setItemIndex(0);
-    RadioGroup9 = new RadioGroup("RadioGroup9", "GEAR display", items(sys::kGearDisplays), 2, w);
-    v->addWidget(RadioGroup11);
-    v->addWidget(RadioGroup10);
-    v->addWidget(RadioGroup9);
+    speedSource_ = new RadioGroup("RadioGroup11", "11. Speed source", items(sys::kSpeedSources), 1, w);
+    speedSource_->setItemIndex(0);
+    control_ = new RadioGroup("RadioGroup10", "12. Orvanta control :", items(sys::kControls), 1, w);
+    control_->setItemIndex(0);
+    gearDisplay_ = new RadioGroup("RadioGroup9", "GEAR display", items(sys::kGearDisplays), 2, w);
+    v->addWidget(speedSource_);
+    v->addWidget(control_);
+    v->addWidget(gearDisplay_);
     return w;
 }
 
@@ -235,18 +239,18 @@ QWidget* ConfigPage::buildLight() {
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setHorizontalSpacing(4);
-    SpinEdit109 = new SpinEdit("SpinEdit109", sys::kDimmerRange.min, sys::kDimmerRange.max, 100, sys::kDimmerStep, g);
-    SpinEdit5 = new SpinEdit("SpinEdit5", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
-    SpinEdit6 = new SpinEdit("SpinEdit6", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
-    for (SpinEdit* s : {SpinEdit109, SpinEdit5, SpinEdit6}) s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    maxDimmer_ = new SpinEdit("SpinEdit109", sys::kDimmerRange.min, sys::kDimmerRange.max, 100, sys::kDimmerStep, g);
+    adcFirst_ = new SpinEdit("SpinEdit5", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
+    adcSecond_ = new SpinEdit("SpinEdit6", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
+    for (SpinEdit* s : {maxDimmer_, adcFirst_, adcSecond_}) s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     grid->addWidget(makeLabel("CaptionDimmer", "14. Max", g), 0, 0);
-    grid->addWidget(SpinEdit109, 0, 1);
+    grid->addWidget(maxDimmer_, 0, 1);
     grid->addWidget(makeLabel("CaptionDimmerUnit", "%", g), 0, 2);
     grid->addWidget(makeLabel("CaptionDimmerLevel", "Dimmer Level", g), 0, 3, 1, 2);
     grid->addWidget(makeLabel("CaptionAdc", "15. ADC", g), 1, 0);
-    grid->addWidget(SpinEdit5, 1, 1);
+    grid->addWidget(adcFirst_, 1, 1);
     grid->addWidget(makeLabel("CaptionAdcSeparator", "/", g), 1, 2, Qt::AlignCenter);
-    grid->addWidget(SpinEdit6, 1, 3);
+    grid->addWidget(adcSecond_, 1, 3);
     grid->addWidget(makeLabel("CaptionAdcCalibration", "calibration", g), 2, 1, 1, 3);
     grid->setColumnStretch(4, 1);
     v->addWidget(g);
@@ -254,12 +258,12 @@ QWidget* ConfigPage::buildLight() {
     auto* doors = makeGroup("GroupBoxDoors", "16. Choose to DISABLE.", w);
     auto* dv = new QVBoxLayout(doors);
     dv->setContentsMargins(4, 4, 4, 4);
-    CheckListBox5 = new CheckListBox("CheckListBox5", items(sys::kDoorContacts), doors);
+    ignoredDoors_ = new CheckListBox("CheckListBox5", items(sys::kDoorContacts), doors);
     // All six contacts in view, without a scroll bar.
-    CheckListBox5->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    CheckListBox5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    CheckListBox5->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    dv->addWidget(CheckListBox5);
+    ignoredDoors_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    ignoredDoors_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ignoredDoors_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    dv->addWidget(ignoredDoors_);
     v->addWidget(doors);
     return w;
 }
@@ -269,18 +273,19 @@ QWidget* ConfigPage::buildHardware() {
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 6);
     grid->setVerticalSpacing(4);
-    ComboBox3 = new ComboBox("ComboBox3", items(sys::kHwVersions), q(sys::kStartHwVersion), true, g);
-    ComboBox3->setMinimumContentsLength(4);
-    ComboBox3->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SpinEdit4 = new SpinEdit("SpinEdit4", sys::kSerialRange.min, sys::kSerialRange.max, sys::kSerialRange.min, 1, g);
-    SpinEdit4->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    ComboBox4 = listBox("ComboBox4", items(sys::kLcdTypes), sys::kLcdTypes[0], g);
+    hwVersion_ = new ComboBox("ComboBox3", items(sys::kHwVersions), q(sys::kStartHwVersion), true, g);
+    hwVersion_->setMinimumContentsLength(4);
+    hwVersion_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    serialNumber_ = new SpinEdit("SpinEdit4", sys::kSerialRange.min, sys::kSerialRange.max, sys::kSerialRange.min, 1, g);
+    serialNumber_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    lcdType_ = listBox("ComboBox4", items(sys::kLcdTypes), sys::kLcdTypes[0], g);
+    ctx_.shared.lcdTypes = lcdType_;
     grid->addWidget(makeLabel("CaptionHwVersion", "17. HW Ver.", g), 0, 0);
-    grid->addWidget(ComboBox3, 0, 1, Qt::AlignLeft);
+    grid->addWidget(hwVersion_, 0, 1, Qt::AlignLeft);
     grid->addWidget(makeLabel("CaptionSerial", "18. Serial №", g), 1, 0);
-    grid->addWidget(SpinEdit4, 1, 1, Qt::AlignLeft);
+    grid->addWidget(serialNumber_, 1, 1, Qt::AlignLeft);
     grid->addWidget(makeLabel("CaptionLcdType", "19. LCD type", g), 2, 0);
-    grid->addWidget(ComboBox4, 2, 1);
+    grid->addWidget(lcdType_, 2, 1);
     grid->setColumnStretch(1, 1);
     return g;
 }
@@ -290,18 +295,18 @@ QWidget* ConfigPage::buildInputs() {
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(1);
-    ComboBox1 = listBox("ComboBox1", items(sys::kButtonRemaps), sys::kStartButtonRemap, g);
-    ComboBox9 = listBox("ComboBox9", items(sys::kBoostSensors), sys::kStartBoostSensor, g);
-    ComboBox10 = listBox("ComboBox10", items(sys::kAutoDiagModes), sys::kStartAutoDiag, g);
-    ComboBox11 = listBox("ComboBox11", items(sys::kIgnitionModes), sys::kStartIgnition, g);
-    ComboBox16 = listBox("ComboBox16", items(sys::kPin35Remaps), sys::kStartPin35, g);
-    ComboBox6 = listBox("ComboBox6", items(sys::kButtonWirings), sys::kStartButtonWiring, g);
-    addAbove(v, "20. Remap Orvanta controll buttons / Перенос кнопок управл.", ComboBox1);
-    addAbove(v, "21. Turbo", ComboBox9, "Boost Sensor");
-    addAbove(v, "22. AutoDiag Mode", ComboBox10);
-    addAbove(v, "23. On/Off KL15 Mode", ComboBox11);
-    addAbove(v, "24. 35 pin MFD (Brake fluid)* remap to ->", ComboBox16);
-    addAbove(v, "25. MFD Buttons **", ComboBox6);
+    buttonRemap_ = listBox("ComboBox1", items(sys::kButtonRemaps), sys::kStartButtonRemap, g);
+    boostSensor_ = listBox("ComboBox9", items(sys::kBoostSensors), sys::kStartBoostSensor, g);
+    autoDiagMode_ = listBox("ComboBox10", items(sys::kAutoDiagModes), sys::kStartAutoDiag, g);
+    ignitionMode_ = listBox("ComboBox11", items(sys::kIgnitionModes), sys::kStartIgnition, g);
+    pin35Remap_ = listBox("ComboBox16", items(sys::kPin35Remaps), sys::kStartPin35, g);
+    buttonWiring_ = listBox("ComboBox6", items(sys::kButtonWirings), sys::kStartButtonWiring, g);
+    addAbove(v, "20. Remap Orvanta controll buttons / Перенос кнопок управл.", buttonRemap_);
+    addAbove(v, "21. Turbo", boostSensor_, "Boost Sensor");
+    addAbove(v, "22. AutoDiag Mode", autoDiagMode_);
+    addAbove(v, "23. On/Off KL15 Mode", ignitionMode_);
+    addAbove(v, "24. 35 pin MFD (Brake fluid)* remap to ->", pin35Remap_);
+    addAbove(v, "25. MFD Buttons **", buttonWiring_);
     return g;
 }
 
@@ -310,12 +315,12 @@ QWidget* ConfigPage::buildOptions() {
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(3);
-    Ch123 = makeCheck("Ch123", "Enable analog signal fuel consumption", g);
-    CheckBox42 = makeCheck("CheckBox42", "BCD DateTime Format", g);
-    RadioGroup21 = new RadioGroup("RadioGroup21", "Right mirror down", items(sys::kMirrorDownModes), 2, g);
-    v->addWidget(Ch123);
-    v->addWidget(CheckBox42);
-    v->addWidget(RadioGroup21);
+    analogFuel_ = makeCheck("Ch123", "Enable analog signal fuel consumption", g);
+    bcdDateTime_ = makeCheck("CheckBox42", "BCD DateTime Format", g);
+    rightMirrorDown_ = new RadioGroup("RadioGroup21", "Right mirror down", items(sys::kMirrorDownModes), 2, g);
+    v->addWidget(analogFuel_);
+    v->addWidget(bcdDateTime_);
+    v->addWidget(rightMirrorDown_);
     return g;
 }
 
@@ -324,14 +329,14 @@ QWidget* ConfigPage::buildScreen() {
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
-    CheckBox53 = makeCheck("CheckBox53", "Horizontal screen ", g);
-    CheckBox45 = makeCheck("CheckBox45", "Mirror screen", g);
-    CheckBox58 = makeCheck("CheckBox58", "Invert colors", g);
-    CheckBox59 = makeCheck("CheckBox59", "Top <-> Bottom", g);
-    grid->addWidget(CheckBox53, 0, 0);
-    grid->addWidget(CheckBox45, 0, 1);
-    grid->addWidget(CheckBox58, 1, 0);
-    grid->addWidget(CheckBox59, 1, 1);
+    horizontalScreen_ = makeCheck("CheckBox53", "Horizontal screen ", g);
+    mirrorScreen_ = makeCheck("CheckBox45", "Mirror screen", g);
+    invertColors_ = makeCheck("CheckBox58", "Invert colors", g);
+    upsideDown_ = makeCheck("CheckBox59", "Top <-> Bottom", g);
+    grid->addWidget(horizontalScreen_, 0, 0);
+    grid->addWidget(mirrorScreen_, 0, 1);
+    grid->addWidget(invertColors_, 1, 0);
+    grid->addWidget(upsideDown_, 1, 1);
     return g;
 }
 
@@ -340,14 +345,14 @@ QWidget* ConfigPage::buildBackup() {
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(6, 4, 6, 6);
     v->setSpacing(4);
-    Edit17 = new QLineEdit("Config.Cfg", g);
-    Edit17->setObjectName("Edit17");
-    Edit17->setToolTip("Backup file read by \"4.Read from file\" without asking, when it exists");
+    backupFile_ = new QLineEdit("Config.Cfg", g);
+    backupFile_->setObjectName("Edit17");
+    backupFile_->setToolTip("Backup file read by \"4.Read from file\" without asking, when it exists");
     auto* read = makeButton("BitBtn75", "4.Read from file", g);
     auto* save = makeButton("BitBtn76", "5.Save to file", g);
-    connect(read, &QPushButton::clicked, this, &ConfigPage::Button2123423423Click);
-    connect(save, &QPushButton::clicked, this, &ConfigPage::Button1834234234Click);
-    v->addWidget(Edit17);
+    connect(read, &QPushButton::clicked, this, &ConfigPage::readFromFile);
+    connect(save, &QPushButton::clicked, this, &ConfigPage::saveToFile);
+    v->addWidget(backupFile_);
     auto* row = new QHBoxLayout;
     row->addWidget(read);
     row->addWidget(save);
@@ -355,57 +360,49 @@ QWidget* ConfigPage::buildBackup() {
     return g;
 }
 
-QCheckBox* ConfigPage::sdBusBox() const {
-    return ctx_.window ? ctx_.window->findChild<QCheckBox*>("CheckBox11") : nullptr;
-}
-
-QSpinBox* ConfigPage::sdDividerBox() const {
-    return ctx_.window ? ctx_.window->findChild<QSpinBox*>("SpinEdit112") : nullptr;
-}
-
 std::array<ComboBox*, 11> ConfigPage::emptiedByParse() const {
-    return {ComboBox1, ComboBox3, ComboBox4, ComboBox5,  ComboBox6, ComboBoxEx27,
-            ComboBox8, ComboBox9, ComboBox10, ComboBox11, ComboBox16};
+    return {buttonRemap_, hwVersion_, lcdType_, canType_,  buttonWiring_, language_,
+            carModel_, boostSensor_, autoDiagMode_, ignitionMode_, pin35Remap_};
 }
 
 sys::SysEditors ConfigPage::editors() const {
     sys::SysEditors e;
-    e.serialNumber = SpinEdit4->value();
-    e.hwVersionText = u(ComboBox3->text());
-    e.lcdTypeText = u(ComboBox4->text());
-    e.lcdType = ComboBox4->itemIndex();
-    e.canType = ComboBox5->itemIndex();
-    e.ignitionMode = ComboBox11->itemIndex();
-    e.maxDimmer = SpinEdit109->value();
-    e.pin35Remap = ComboBox16->itemIndex();
-    e.gearDisplay = RadioGroup9->itemIndex();
-    e.autoDiagMode = ComboBox10->itemIndex();
-    e.buttonWiring = ComboBox6->itemIndex();
-    e.language = ComboBoxEx27->itemIndex();
-    e.adcFirst = SpinEdit5->value();
-    e.adcSecond = SpinEdit6->value();
-    e.carModelText = u(ComboBox8->text());
-    e.carModel = ComboBox8->itemIndex();
-    e.boostSensor = ComboBox9->itemIndex();
-    e.buttonRemap = ComboBox1->itemIndex();
-    e.leftSideDoor = RadioButton9->isChecked();
-    e.distance = RadioGroup4->itemIndex();
-    e.volume = RadioGroup5->itemIndex();
-    e.temperature = RadioGroup6->itemIndex();
-    e.pressure = RadioGroup7->itemIndex();
-    e.consumption = RadioGroup8->itemIndex();
-    for (size_t i = 0; i < e.ignoredDoors.size(); ++i) e.ignoredDoors[i] = CheckListBox5->isChecked(static_cast<int>(i));
-    e.speedSource = RadioGroup11->itemIndex();
-    e.control = RadioGroup10->itemIndex();
-    if (QSpinBox* s = sdDividerBox()) e.sdSpeedDivider = s->value();
-    if (QCheckBox* c = sdBusBox()) e.sdBus4Bit = c->isChecked();
-    e.analogFuel = Ch123->isChecked();
-    e.bcdDateTime = CheckBox42->isChecked();
-    e.mirrorScreen = CheckBox45->isChecked();
-    e.invertColors = CheckBox58->isChecked();
-    e.upsideDown = CheckBox59->isChecked();
-    e.timeFormat = RadioGroup13->itemIndex();
-    e.rightMirrorDown = RadioGroup21->itemIndex();
+    e.serialNumber = serialNumber_->value();
+    e.hwVersionText = u(hwVersion_->text());
+    e.lcdTypeText = u(lcdType_->text());
+    e.lcdType = lcdType_->itemIndex();
+    e.canType = canType_->itemIndex();
+    e.ignitionMode = ignitionMode_->itemIndex();
+    e.maxDimmer = maxDimmer_->value();
+    e.pin35Remap = pin35Remap_->itemIndex();
+    e.gearDisplay = gearDisplay_->itemIndex();
+    e.autoDiagMode = autoDiagMode_->itemIndex();
+    e.buttonWiring = buttonWiring_->itemIndex();
+    e.language = language_->itemIndex();
+    e.adcFirst = adcFirst_->value();
+    e.adcSecond = adcSecond_->value();
+    e.carModelText = u(carModel_->text());
+    e.carModel = carModel_->itemIndex();
+    e.boostSensor = boostSensor_->itemIndex();
+    e.buttonRemap = buttonRemap_->itemIndex();
+    e.leftSideDoor = leftDoor_->isChecked();
+    e.distance = distance_->itemIndex();
+    e.volume = volume_->itemIndex();
+    e.temperature = temperature_->itemIndex();
+    e.pressure = pressure_->itemIndex();
+    e.consumption = consumption_->itemIndex();
+    for (size_t i = 0; i < e.ignoredDoors.size(); ++i) e.ignoredDoors[i] = ignoredDoors_->isChecked(static_cast<int>(i));
+    e.speedSource = speedSource_->itemIndex();
+    e.control = control_->itemIndex();
+    e.sdSpeedDivider = need(ctx_.shared.sdSpeedDivider, "SpinEdit112").value();
+    e.sdBus4Bit = need(ctx_.shared.sdBus4Bit, "CheckBox11").isChecked();
+    e.analogFuel = analogFuel_->isChecked();
+    e.bcdDateTime = bcdDateTime_->isChecked();
+    e.mirrorScreen = mirrorScreen_->isChecked();
+    e.invertColors = invertColors_->isChecked();
+    e.upsideDown = upsideDown_->isChecked();
+    e.timeFormat = timeFormat_->itemIndex();
+    e.rightMirrorDown = rightMirrorDown_->itemIndex();
     return e;
 }
 
@@ -413,65 +410,54 @@ void ConfigPage::setEditors(const sys::SysEditors& e) {
     // In the order the record is unpacked; the texts of the list boxes come from the
     // items they are given, so an index that fits no item leaves its box empty.
     for (ComboBox* b : emptiedByParse()) b->setText(QString());
-    SpinEdit4->setClamped(e.serialNumber);
-    ComboBox3->setText(q(e.hwVersionText));
-    ComboBox4->setItemIndex(e.lcdType);
-    ComboBox5->setItemIndex(e.canType);
-    ComboBox6->setItemIndex(e.buttonWiring);
-    ComboBoxEx27->setItemIndex(e.language);
-    SpinEdit5->setClamped(e.adcFirst);
-    SpinEdit6->setClamped(e.adcSecond);
-    ComboBox1->setItemIndex(e.buttonRemap);
-    ComboBox10->setItemIndex(e.autoDiagMode);
-    ComboBox11->setItemIndex(e.ignitionMode);
-    SpinEdit109->setClamped(e.maxDimmer);
-    ComboBox16->setItemIndex(e.pin35Remap);
-    ComboBox8->setItemIndex(e.carModel);
-    ComboBox9->setItemIndex(e.boostSensor);
-    RadioGroup9->setItemIndex(e.gearDisplay);
-    RadioGroup11->setItemIndex(e.speedSource);
-    RadioGroup10->setItemIndex(e.control);
+    serialNumber_->setClamped(e.serialNumber);
+    hwVersion_->setText(q(e.hwVersionText));
+    lcdType_->setItemIndex(e.lcdType);
+    canType_->setItemIndex(e.canType);
+    buttonWiring_->setItemIndex(e.buttonWiring);
+    language_->setItemIndex(e.language);
+    adcFirst_->setClamped(e.adcFirst);
+    adcSecond_->setClamped(e.adcSecond);
+    buttonRemap_->setItemIndex(e.buttonRemap);
+    autoDiagMode_->setItemIndex(e.autoDiagMode);
+    ignitionMode_->setItemIndex(e.ignitionMode);
+    maxDimmer_->setClamped(e.maxDimmer);
+    pin35Remap_->setItemIndex(e.pin35Remap);
+    carModel_->setItemIndex(e.carModel);
+    boostSensor_->setItemIndex(e.boostSensor);
+    gearDisplay_->setItemIndex(e.gearDisplay);
+    speedSource_->setItemIndex(e.speedSource);
+    control_->setItemIndex(e.control);
     // Whichever side the record names is shown checked, and the other cleared.
-    (e.leftSideDoor ? RadioButton9 : RadioButton10)->setChecked(true);
-    RadioGroup4->setItemIndex(e.distance);
-    RadioGroup5->setItemIndex(e.volume);
-    RadioGroup6->setItemIndex(e.temperature);
-    RadioGroup7->setItemIndex(e.pressure);
-    RadioGroup8->setItemIndex(e.consumption);
-    RadioGroup13->setItemIndex(e.timeFormat);
-    RadioGroup21->setItemIndex(e.rightMirrorDown);
-    for (size_t i = 0; i < e.ignoredDoors.size(); ++i) CheckListBox5->setChecked(static_cast<int>(i), e.ignoredDoors[i]);
-    if (QSpinBox* s = sdDividerBox(); s && e.sdSpeedDivider)
-        s->setValue(static_cast<int>(records::spinValue(*e.sdSpeedDivider, s->minimum(), s->maximum())));
-    if (QCheckBox* c = sdBusBox(); c && e.sdBus4Bit) c->setChecked(*e.sdBus4Bit);
-    Ch123->setChecked(e.analogFuel);
-    CheckBox42->setChecked(e.bcdDateTime);
-    CheckBox45->setChecked(e.mirrorScreen);
-    CheckBox58->setChecked(e.invertColors);
-    CheckBox59->setChecked(e.upsideDown);
+    (e.leftSideDoor ? leftDoor_ : rightDoor_)->setChecked(true);
+    distance_->setItemIndex(e.distance);
+    volume_->setItemIndex(e.volume);
+    temperature_->setItemIndex(e.temperature);
+    pressure_->setItemIndex(e.pressure);
+    consumption_->setItemIndex(e.consumption);
+    timeFormat_->setItemIndex(e.timeFormat);
+    rightMirrorDown_->setItemIndex(e.rightMirrorDown);
+    for (size_t i = 0; i < e.ignoredDoors.size(); ++i) ignoredDoors_->setChecked(static_cast<int>(i), e.ignoredDoors[i]);
+    if (e.sdSpeedDivider) need(ctx_.shared.sdSpeedDivider, "SpinEdit112").setClamped(*e.sdSpeedDivider);
+    if (e.sdBus4Bit) need(ctx_.shared.sdBus4Bit, "CheckBox11").setChecked(*e.sdBus4Bit);
+    analogFuel_->setChecked(e.analogFuel);
+    bcdDateTime_->setChecked(e.bcdDateTime);
+    mirrorScreen_->setChecked(e.mirrorScreen);
+    invertColors_->setChecked(e.invertColors);
+    upsideDown_->setChecked(e.upsideDown);
 }
 
-void ConfigPage::ParseSys() { setEditors(sys::unpack(ctx_.session.SysRecord)); }
+void ConfigPage::ParseSys() { binding_->show(); }
 
-void ConfigPage::Button6Click() { ctx_.loop.Post(55, connection::cmd::ReadConfig); }
+void ConfigPage::readConfig() { binding_->read(); }
 
-void ConfigPage::Button42Click() { ctx_.loop.Post(55, connection::cmd::EraseConfig); }
+void ConfigPage::eraseConfig() { ctx_.loop.Post(connection::req::EraseConfig); }
 
-void ConfigPage::Button5Click() {
-    connection::Session& s = ctx_.session;
-    try {
-        sys::pack(editors(), s.SysRecord);
-    } catch (const records::ConversionError& err) {
-        // Nothing is posted; what was packed before the bad text stays in the record.
-        ctx_.showError(QString::fromStdString(err.what()));
-        return;
-    }
-    std::copy_n(s.SysRecord.begin(), s.SysRecord.size(), s.RxRecord.begin());
-    ctx_.loop.Post(53, connection::cmd::SaveConfig);
-}
+// What was packed before a bad text stays in SysRecord; nothing is sent.
+void ConfigPage::saveConfig() { binding_->save(); }
 
-void ConfigPage::Button1834234234Click() {
-    const QString path = SDC ? SDC() : QString();
+void ConfigPage::saveToFile() {
+    const QString path = chooseSaveFile ? chooseSaveFile() : QString();
     if (path.isEmpty()) return;
     try {
         records::saveSysBackup(QFile::encodeName(path).toStdString(), ctx_.session.SysRecord);
@@ -480,13 +466,13 @@ void ConfigPage::Button1834234234Click() {
     }
 }
 
-void ConfigPage::Button2123423423Click() {
+void ConfigPage::readFromFile() {
     // A relative name is taken relative to the program's current directory.
-    QString path = Edit17->text();
+    QString path = backupFile_->text();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        path = ODC ? ODC() : QString();
+        path = chooseOpenFile ? chooseOpenFile() : QString();
         if (path.isEmpty()) return;
-        Edit17->setText(path);
+        backupFile_->setText(path);
     }
     try {
         records::loadSysBackup(QFile::encodeName(path).toStdString(), ctx_.session.SysRecord);
@@ -497,6 +483,5 @@ void ConfigPage::Button2123423423Click() {
     ParseSys();
 }
 
-QWidget* createConfigPage(PageContext& ctx) { return new ConfigPage(ctx); }
 
 }  // namespace orvanta::ui

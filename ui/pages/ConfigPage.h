@@ -1,18 +1,19 @@
 #pragma once
 // The "Config" page: the editors of the system configuration record, the buttons that
-// read, write and erase it on the module, and its backup file.
+// read, write and erase it on the module, and its backup file. It is the model every
+// record page follows: a codec in records/, a RecordBinding, and the map between the
+// page's typed editors and the codec's editors struct.
 #include <QWidget>
-#include <array>
 #include <functional>
+#include <memory>
 
 #include "records/SysConfig.h"
+#include "ui/pages/RecordBinding.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 namespace orvanta::ui {
 
@@ -30,8 +31,8 @@ public:
 
     // The file dialogs: each returns the chosen path, or an empty text when the user
     // cancels. They start as the real dialogs; tests put their own choice in.
-    std::function<QString()> SDC;  // "5.Save to file"
-    std::function<QString()> ODC;  // "4.Read from file"
+    std::function<QString()> chooseSaveFile;  // "5.Save to file"
+    std::function<QString()> chooseOpenFile;  // "4.Read from file"
 
     // Unpacks SysRecord into the editors (after a reply, or a backup file loaded).
     void ParseSys();
@@ -40,11 +41,11 @@ public:
     records::sys::SysEditors editors() const;
     void setEditors(const records::sys::SysEditors& e);
 
-    void Button6Click();               // "1.Read Config"
-    void Button5Click();               // "2.Save Config"
-    void Button42Click();              // "Erase Config"
-    void Button1834234234Click();      // "5.Save to file"
-    void Button2123423423Click();      // "4.Read from file"
+    void readConfig();    // "1.Read Config"
+    void saveConfig();    // "2.Save Config"
+    void eraseConfig();   // "Erase Config"
+    void saveToFile();    // "5.Save to file"
+    void readFromFile();  // "4.Read from file"
 
 private:
     QWidget* buildVehicle();
@@ -58,50 +59,48 @@ private:
     QWidget* buildScreen();
     QWidget* buildButtons();
     QWidget* buildBackup();
-    // The two editors that live on "Installer"; null while that page lacks them.
-    QCheckBox* sdBusBox() const;
-    QSpinBox* sdDividerBox() const;
     std::array<ComboBox*, 11> emptiedByParse() const;
 
     PageContext& ctx_;
+    std::unique_ptr<RecordBinding<records::sys::Codec>> binding_;
 
-    SpinEdit* SpinEdit4 = nullptr;
-    ComboBox* ComboBox3 = nullptr;
-    ComboBox* ComboBox4 = nullptr;
-    ComboBox* ComboBox5 = nullptr;
-    ComboBox* ComboBox8 = nullptr;
-    ComboBox* ComboBoxEx27 = nullptr;
-    ComboBox* ComboBox1 = nullptr;
-    ComboBox* ComboBox9 = nullptr;
-    ComboBox* ComboBox10 = nullptr;
-    ComboBox* ComboBox11 = nullptr;
-    ComboBox* ComboBox16 = nullptr;
-    ComboBox* ComboBox6 = nullptr;
-    SpinEdit* SpinEdit109 = nullptr;
-    SpinEdit* SpinEdit5 = nullptr;
-    SpinEdit* SpinEdit6 = nullptr;
-    RadioGroup* RadioGroup9 = nullptr;
-    RadioGroup* RadioGroup4 = nullptr;
-    RadioGroup* RadioGroup5 = nullptr;
-    RadioGroup* RadioGroup6 = nullptr;
-    RadioGroup* RadioGroup7 = nullptr;
-    RadioGroup* RadioGroup8 = nullptr;
-    RadioGroup* RadioGroup11 = nullptr;
-    RadioGroup* RadioGroup10 = nullptr;
-    RadioGroup* RadioGroup13 = nullptr;
-    RadioGroup* RadioGroup21 = nullptr;
-    QRadioButton* RadioButton9 = nullptr;
-    QRadioButton* RadioButton10 = nullptr;
+    SpinEdit* serialNumber_ = nullptr;       // SpinEdit4
+    ComboBox* hwVersion_ = nullptr;          // ComboBox3
+    ComboBox* lcdType_ = nullptr;            // ComboBox4
+    ComboBox* canType_ = nullptr;            // ComboBox5
+    ComboBox* carModel_ = nullptr;           // ComboBox8
+    ComboBox* language_ = nullptr;           // ComboBoxEx27
+    ComboBox* buttonRemap_ = nullptr;        // ComboBox1
+    ComboBox* boostSensor_ = nullptr;        // ComboBox9
+    ComboBox* autoDiagMode_ = nullptr;       // ComboBox10
+    ComboBox* ignitionMode_ = nullptr;       // ComboBox11
+    ComboBox* pin35Remap_ = nullptr;         // ComboBox16
+    ComboBox* buttonWiring_ = nullptr;       // ComboBox6
+    SpinEdit* maxDimmer_ = nullptr;          // SpinEdit109
+    SpinEdit* adcFirst_ = nullptr;           // SpinEdit5
+    SpinEdit* adcSecond_ = nullptr;          // SpinEdit6
+    RadioGroup* gearDisplay_ = nullptr;      // RadioGroup9
+    RadioGroup* distance_ = nullptr;         // RadioGroup4
+    RadioGroup* volume_ = nullptr;           // RadioGroup5
+    RadioGroup* temperature_ = nullptr;      // RadioGroup6
+    RadioGroup* pressure_ = nullptr;         // RadioGroup7
+    RadioGroup* consumption_ = nullptr;      // RadioGroup8
+    RadioGroup* speedSource_ = nullptr;      // RadioGroup11
+    RadioGroup* control_ = nullptr;          // RadioGroup10
+    RadioGroup* timeFormat_ = nullptr;       // RadioGroup13
+    RadioGroup* rightMirrorDown_ = nullptr;  // RadioGroup21
+    QRadioButton* leftDoor_ = nullptr;       // RadioButton9
+    QRadioButton* rightDoor_ = nullptr;      // RadioButton10
     QButtonGroup* doorSide_ = nullptr;
-    ClickableLabel* Label95 = nullptr;
-    CheckListBox* CheckListBox5 = nullptr;
-    QCheckBox* Ch123 = nullptr;
-    QCheckBox* CheckBox42 = nullptr;
-    QCheckBox* CheckBox45 = nullptr;
-    QCheckBox* CheckBox53 = nullptr;
-    QCheckBox* CheckBox58 = nullptr;
-    QCheckBox* CheckBox59 = nullptr;
-    QLineEdit* Edit17 = nullptr;
+    ClickableLabel* rightDoorLabel_ = nullptr;  // Label95
+    CheckListBox* ignoredDoors_ = nullptr;   // CheckListBox5
+    QCheckBox* analogFuel_ = nullptr;        // Ch123
+    QCheckBox* bcdDateTime_ = nullptr;       // CheckBox42
+    QCheckBox* horizontalScreen_ = nullptr;  // CheckBox53
+    QCheckBox* mirrorScreen_ = nullptr;      // CheckBox45
+    QCheckBox* invertColors_ = nullptr;      // CheckBox58
+    QCheckBox* upsideDown_ = nullptr;        // CheckBox59
+    QLineEdit* backupFile_ = nullptr;        // Edit17
 };
 
 }  // namespace orvanta::ui

@@ -14,15 +14,13 @@
 #include "ui/pages/FileChooser.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::ui {
 
 namespace {
-
-constexpr uint8_t kSaveDesktop = 98;
-constexpr uint8_t kReadDesktop = 99;
 
 const QStringList kCellList{"Empty",         "Boost",           "RPM",          "Voltage",      "InstantFC",
                             "AveregeFC",     "MaxSpeed",        "AvrSpeed",     "Trip distance", "Trip time",
@@ -219,10 +217,9 @@ QWidget* createDesktopPage(PageContext& ctx) {
 
     // The module and the backup file.
     auto* right = new QVBoxLayout;
-    auto* read = makeButton("BitBtn65", "1.Read Config<-Orvanta", page, true);
-    QObject::connect(read, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(402, kReadDesktop); });
-    auto* save = makeButton("BitBtn67", "3.Save Config->Orvanta", page, true);
-    QObject::connect(save, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(401, kSaveDesktop); });
+    auto* read = kit::requestButton(ctx, page, "BitBtn65", "1.Read Config<-Orvanta", connection::rec::Desktop.read);
+    auto* save = kit::requestButton(ctx, page, "BitBtn67", "3.Save Config->Orvanta", connection::rec::Desktop.save);
+    for (QPushButton* button : {read, save}) button->setFont(boldFont(button));
     right->addWidget(read);
     right->addWidget(save);
     right->addSpacing(10);

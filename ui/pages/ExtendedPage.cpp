@@ -15,8 +15,8 @@ QWidget* createExtendedPage(PageContext& ctx) {
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
-    QHBoxLayout* top = kit::buttonRow({kit::requestButton(ctx, page, "BitBtn53234242134214", "Read", 195, 110),
-                                       kit::requestButton(ctx, page, "BitBtn60qwrqerqeqw", "Save", 197, 111)});
+    QHBoxLayout* top = kit::buttonRow({kit::requestButton(ctx, page, "BitBtn53234242134214", "Read", connection::rec::SensorInputs.read),
+                                       kit::requestButton(ctx, page, "BitBtn60qwrqerqeqw", "Save", connection::rec::SensorInputs.save)});
     top->addWidget(makeHelpPicture("Image4", "/Installation/Add.htm", page));
     v->addLayout(top);
 

@@ -31,7 +31,7 @@ QGroupBox* checkGroup(const QString& name, const QString& caption, const Checks&
     return g;
 }
 
-QGroupBox* buildWarnings(QWidget* parent) {
+QGroupBox* buildWarnings(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = checkGroup("GroupBoxWarnings", "Warnings",
                               {{"CheckBox74", "Brake Pads"},
                                {"CheckBox75", "Wash flude level"},
@@ -57,8 +57,8 @@ QGroupBox* buildWarnings(QWidget* parent) {
                                {"CheckBox51", "New Year congratulations"}},
                               2, parent);
     // The two level warnings change only by a read reply or an installer code.
-    for (const char* name : {"CheckBox48", "CheckBox49"}) {
-        auto* c = g->findChild<QCheckBox*>(name);
+    ctx.shared.levelWarnings = {g->findChild<QCheckBox*>("CheckBox48"), g->findChild<QCheckBox*>("CheckBox49")};
+    for (QCheckBox* c : ctx.shared.levelWarnings) {
         c->setChecked(true);
         c->setEnabled(false);
         c->setToolTip("Set by reading the coding or by an installer code");
@@ -143,8 +143,8 @@ QGroupBox* buildLongPress(PageContext& ctx, QWidget* parent) {
     up->setMinimumContentsLength(24);
     down->setMinimumContentsLength(24);
     // The LONG buttons let the chosen action be tried on the module at once.
-    QPushButton* longUp = kit::requestButton(ctx, g, "BitBtn51", "LONG", 50, 5);
-    QPushButton* longDown = kit::requestButton(ctx, g, "BitBtn73", "LONG", 50, 6);
+    QPushButton* longUp = kit::requestButton(ctx, g, "BitBtn51", "LONG", connection::req::command(connection::cmd::LongUp));
+    QPushButton* longDown = kit::requestButton(ctx, g, "BitBtn73", "LONG", connection::req::command(connection::cmd::LongDown));
     longUp->setIcon(pictures::arrow(Qt::UpArrow));
     longDown->setIcon(pictures::arrow(Qt::DownArrow));
     longUp->setToolTip("Long press of UP on the module");
@@ -181,13 +181,13 @@ QWidget* createExtraCodingPage(PageContext& ctx) {
     page->setObjectName("cxTabSheet5");
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(6, 6, 6, 6);
-    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn28", "Read Encode", 54, 23),
-                                 kit::requestButton(ctx, page, "BitBtn29", "Save Encode", 52, 21)}));
+    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn28", "Read Encode", connection::rec::Coding.read),
+                                 kit::requestButton(ctx, page, "BitBtn29", "Save Encode", connection::rec::Coding.save)}));
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(8);
     auto* left = new QVBoxLayout;
-    left->addWidget(buildWarnings(page));
+    left->addWidget(buildWarnings(ctx, page));
     left->addWidget(buildOptions(page));
     left->addStretch(1);
     columns->addLayout(left, 3);

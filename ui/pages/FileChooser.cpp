@@ -31,6 +31,8 @@ OpenFileChooser& openFileChooser() {
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/pages/RecordPageKit.h"
+
 namespace orvanta::ui {
 
 bool fileNamedExists(const QString& name) {
@@ -47,7 +49,7 @@ void chooseRowFile(QWidget* parent, QLineEdit* box, QPushButton* send, const QSt
     s.fileName = defaultFile;
     const QString chosen = openFileChooser()(parent, s);
     if (!chosen.isEmpty()) box->setText(QDir::toNativeSeparators(chosen));
-    send->setEnabled(fileNamedExists(box->text()));
+    kit::setEnabledIfAvailable(send, fileNamedExists(box->text()));
 }
 
 std::string fileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }

@@ -14,6 +14,7 @@
 #include "ui/pages/FileChooser.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
@@ -33,7 +34,6 @@ constexpr std::array<FirmwareRow, transfer::kFirmwareRows> kRows{{
     {"Edit4", "BitBtn7", "BitBtn8"},
 }};
 
-constexpr int32_t kFirmwareState = 140;
 
 }  // namespace
 
@@ -62,6 +62,7 @@ QWidget* createFirmwarePage(PageContext& ctx) {
         auto* choose = makeButton(row.choose, "...", group);
         choose->setFixedWidth(32);
         auto* send = makeButton(row.send, "Send", group);
+        kit::declareRequest(send, connection::state::FirmwareUpload);
         send->setEnabled(false);
         if (r == 3) {
             box->setEnabled(false);
@@ -77,7 +78,7 @@ QWidget* createFirmwarePage(PageContext& ctx) {
         QObject::connect(send, &QPushButton::clicked, page, [&ctx, firmware, box, kind] {
             ctx.session.request.RequestFileName = fileNameBytes(box->text());
             firmware->FirmwareKind = kind;
-            ctx.loop.Post(kFirmwareState);
+            ctx.loop.Post(connection::state::FirmwareUpload);
         });
     }
     v->addWidget(group);

@@ -17,6 +17,7 @@
 #include "ui/pages/FileChooser.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
@@ -43,8 +44,6 @@ constexpr std::array<ImageRow, transfer::kImageRows> kRows{{
     {"8. logos.imz", "Start up Logos / Логотипы", "Edit77", "BitBtn42", "BitBtn43"},
 }};
 
-constexpr uint8_t kFormatFlash1 = 102;
-constexpr uint8_t kLowSpiSpeed = 103;
 
 }  // namespace
 
@@ -85,7 +84,9 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
         choose->setFixedWidth(32);
         choose->setToolTip("Choose the file " + defaultFile);
         auto* send = makeButton(row.send, "Send", images);
+        kit::declareRequest(send, connection::state::ImageUpload);
         send->setEnabled(false);
+        if (slot < ctx.shared.imageSlotBoxes.size()) ctx.shared.imageSlotBoxes[slot] = box;
         sends[static_cast<size_t>(r)] = send;
 
         const int gr = 2 * r;
@@ -103,7 +104,7 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
             connection::RequestFields& rq = ctx.session.request;
             rq.RequestFileName = fileNameBytes(box->text());
             rq.RequestDisk = slot;
-            ctx.loop.Post(240);
+            ctx.loop.Post(connection::state::ImageUpload);
         });
     }
     v->addWidget(images);
@@ -111,13 +112,14 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
     auto* sendAll = makeButton("BitBtn772333", "Send all disk images", page, true);
+    kit::declareRequest(sendAll, connection::state::ImageUploadAll);
     sendAll->setMinimumHeight(30);
     QObject::connect(sendAll, &QPushButton::clicked, page, [&ctx, upload, sends] {
         // The rows whose file was found when chosen, in row order.
         upload->UploadQueue = 0;
         for (int r = 0; r < transfer::kImageRows; ++r)
             if (sends[static_cast<size_t>(r)]->isEnabled()) upload->queueRow(r);
-        ctx.loop.Post(248);
+        ctx.loop.Post(connection::state::ImageUploadAll);
     });
     bottom->addWidget(sendAll, 0, Qt::AlignTop);
     bottom->addStretch(1);
@@ -125,15 +127,12 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     auto* flash = makeGroup("GroupBoxFlash", "External flash", page);
     auto* fl = new QGridLayout(flash);
     fl->setContentsMargins(8, 10, 8, 8);
-    auto* format = makeButton("Button182312312321", "Format flash1", flash);
-    QObject::connect(format, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(55, kFormatFlash1); });
-    auto* lowSpi = makeButton("Button18sss333", "Low spi speed", flash);
-    QObject::connect(lowSpi, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(55, kLowSpiSpeed); });
-    auto* wipe = makeButton("BitBtn35", "Wipe system sector", flash);
-    QObject::connect(wipe, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(55, connection::cmd::EraseConfig); });
-    auto* reboot = makeButton("BitBtn18", "Reboot", flash);
+    namespace req = connection::req;
+    auto* format = kit::requestButton(ctx, flash, "Button182312312321", "Format flash1", req::FormatFlash1);
+    auto* lowSpi = kit::requestButton(ctx, flash, "Button18sss333", "Low spi speed", req::LowSpiSpeed);
+    auto* wipe = kit::requestButton(ctx, flash, "BitBtn35", "Wipe system sector", req::EraseConfig);
+    auto* reboot = kit::requestButton(ctx, flash, "BitBtn18", "Reboot", req::Reboot);
     reboot->setIcon(pictures::reboot());
-    QObject::connect(reboot, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(50, connection::cmd::Reboot); });
     fl->addWidget(format, 0, 0);
     fl->addWidget(lowSpi, 0, 1);
     fl->addWidget(wipe, 1, 0);

@@ -31,6 +31,7 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
     auto* version = new ComboBox("ComboBox7", {"7", "72", "75", "76", "77", "78", "79"}, "79", true, g);
     QPushButton* setVersion = makeButton("Button5122222", "Set", g);
     auto* type = new ComboBox("ComboBox2", {}, "Display type", false, g);
+    ctx.shared.lcdTypeCopies.push_back(type);
     type->setMinimumContentsLength(24);
     QPushButton* setType = makeButton("Button6errr", "Set", g);
 
@@ -50,6 +51,8 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
     grid->setColumnStretch(0, 1);
 
     auto& loop = ctx.loop;
+    kit::declareRequest(setVersion, connection::req::SetHardwareVersion.state);
+    kit::declareRequest(setType, connection::req::SetLcdType.state);
     // Each value is sent at most once per unlock: the button locks itself when used.
     QObject::connect(setVersion, &QPushButton::clicked, setVersion, [&ctx, &loop, version, setVersion] {
         bool ok = false;
@@ -59,11 +62,11 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
             return;
         }
         setVersion->setEnabled(false);
-        loop.Post(250, 80);
+        loop.Post(connection::req::SetHardwareVersion);
     });
     QObject::connect(setType, &QPushButton::clicked, setType, [&loop, setType] {
         setType->setEnabled(false);
-        loop.Post(251, 81);
+        loop.Post(connection::req::SetLcdType);
     });
     return g;
 }
@@ -82,7 +85,7 @@ QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
     grid->addWidget(name, 0, 0);
     grid->addWidget(new QLabel("Date installation Orvanta", g), 1, 0);
     grid->addWidget(date, 2, 0);
-    QPushButton* save = kit::requestButton(ctx, g, "BitBtn61", "Save Installer info", 154, 97);
+    QPushButton* save = kit::requestButton(ctx, g, "BitBtn61", "Save Installer info", connection::req::SaveInstallerInfo);
     save->setFont(boldFont(save));
     grid->addWidget(save, 3, 0);
     grid->setColumnStretch(1, 1);
@@ -90,6 +93,8 @@ QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
 }
 
 QGroupBox* buildLogin(PageContext& ctx, QWidget* parent, QGroupBox* locked) {
+    const std::array<QPushButton*, 2> setButtons{locked->findChild<QPushButton*>("Button5122222"),
+                                                 locked->findChild<QPushButton*>("Button6errr")};
     QGroupBox* g = makeGroup("GroupBoxLogin", "Installer login", parent);
     auto* grid = new QGridLayout(g);
     grid->addWidget(new QLabel("Enter Login", g), 0, 0);
@@ -100,18 +105,16 @@ QGroupBox* buildLogin(PageContext& ctx, QWidget* parent, QGroupBox* locked) {
     grid->addWidget(login, 1, 1);
     grid->setColumnStretch(2, 1);
     QWidget* window = ctx.window;
-    QObject::connect(login, &QPushButton::clicked, login, [window, code, locked] {
+    QObject::connect(login, &QPushButton::clicked, login, [&ctx, window, code, locked, setButtons] {
         const int value = code->value();
         if (value == kUnlockCode) {
             locked->setEnabled(true);
-            for (const char* name : {"Button6errr", "Button5122222"})
-                if (auto* b = locked->findChild<QPushButton*>(name)) b->setEnabled(true);
+            for (QPushButton* b : setButtons) kit::setEnabledIfAvailable(b, true);
             return;
         }
         if (value == kLevelWarningsOffCode || value == kLevelWarningsOnCode) {
             // The coolant and oil level warnings of the extra coding always go together.
-            for (const char* name : {"CheckBox48", "CheckBox49"})
-                if (auto* c = window->findChild<QCheckBox*>(name)) c->setChecked(value == kLevelWarningsOnCode);
+            for (QCheckBox* c : ctx.shared.levelWarnings) need(c, "CheckBox48/49").setChecked(value == kLevelWarningsOnCode);
             return;
         }
         // Not modal: the connection loop keeps running while the box is up.
@@ -124,11 +127,14 @@ QGroupBox* buildLogin(PageContext& ctx, QWidget* parent, QGroupBox* locked) {
     return g;
 }
 
-QGroupBox* buildSdSetup(QWidget* parent) {
+QGroupBox* buildSdSetup(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxSdSetup", "SD download setup", parent);
     auto* grid = new QGridLayout(g);
-    grid->addWidget(makeCheck("CheckBox11", "SD Card 4bit buswide", g), 0, 0, 1, 2);
-    kit::addRow(grid, 1, "SD Speed divider", kit::spin("SpinEdit112", 1, 8, 1, 1, g));
+    // Both belong to the system configuration: "2.Save Config" sends them.
+    ctx.shared.sdBus4Bit = makeCheck("CheckBox11", "SD Card 4bit buswide", g);
+    ctx.shared.sdSpeedDivider = kit::spin("SpinEdit112", 1, 8, 1, 1, g);
+    grid->addWidget(ctx.shared.sdBus4Bit, 0, 0, 1, 2);
+    kit::addRow(grid, 1, "SD Speed divider", ctx.shared.sdSpeedDivider);
     grid->setColumnStretch(2, 1);
     return g;
 }
@@ -148,7 +154,7 @@ QWidget* createInstallerPage(PageContext& ctx) {
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(buildInstallerInfo(ctx, page));
-    right->addWidget(buildSdSetup(page));
+    right->addWidget(buildSdSetup(ctx, page));
     right->addStretch(1);
     columns->addLayout(left, 3);
     columns->addLayout(right, 2);

@@ -6,6 +6,7 @@
 #include "emulators/Emulators.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
@@ -34,10 +35,8 @@ QWidget* createKeysEmulPage(PageContext& ctx) {
         {"Button11", "Reset", em::cmd::KeyReset, 2, 0}, {"Button12", "Long reset", em::cmd::LongReset, 2, 1},
     };
     for (const Key& k : keys) {
-        auto* b = makeButton(k.name, k.caption, g);
+        auto* b = kit::requestButton(ctx, g, k.name, k.caption, connection::req::command(k.command));
         b->setMinimumWidth(90);
-        const uint8_t command = k.command;
-        QObject::connect(b, &QPushButton::clicked, g, [&ctx, command] { ctx.loop.Post(50, command); });
         grid->addWidget(b, k.row, k.column);
     }
     v->addWidget(g, 0, Qt::AlignLeft | Qt::AlignTop);

@@ -13,27 +13,26 @@
 
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
 
 namespace {
 
-constexpr uint8_t kDownloadDb = 66;
-constexpr uint8_t kEraseServiceData = 67;
-constexpr uint8_t kRestoreDefaultDb = 69;  // also opens an upload
+namespace req = connection::req;
 
 // Asks in a warning box and posts the command only on Yes. The box does not block, so the
 // connection loop goes on while it is open.
-void confirmThenPost(PageContext& ctx, QWidget* page, const QString& question, uint8_t command) {
+void confirmThenPost(PageContext& ctx, QWidget* page, const QString& question, connection::Request request) {
     auto* box = new QMessageBox(QMessageBox::Warning, "Warning", question, QMessageBox::Yes | QMessageBox::Cancel,
                                 ctx.window);
     box->setObjectName("ConfirmBox");
     box->setDefaultButton(QMessageBox::Cancel);
     box->setEscapeButton(QMessageBox::Cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::buttonClicked, page, [&ctx, box, command](QAbstractButton* b) {
-        if (box->standardButton(b) == QMessageBox::Yes) ctx.loop.Post(50, command);
+    QObject::connect(box, &QMessageBox::buttonClicked, page, [&ctx, box, request](QAbstractButton* b) {
+        if (box->standardButton(b) == QMessageBox::Yes) ctx.loop.Post(request);
     });
     box->open();
 }
@@ -97,14 +96,16 @@ QWidget* createMaintenancePage(PageContext& ctx) {
     auto* d = new QVBoxLayout(db);
     d->setContentsMargins(8, 10, 8, 8);
     auto* download = makeButton("BitBtn54", "1.Download DB", db, true);
+    kit::declareRequest(download, req::DownloadDb.state);
     QObject::connect(download, &QPushButton::clicked, page, [&ctx, items] {
         items->clear();
-        ctx.loop.Post(350, kDownloadDb);
+        ctx.loop.Post(req::DownloadDb);
     });
     d->addWidget(download);
     d->addWidget(makeButton("BitBtn62", "2.Save Record", db, true));
     auto* upload = makeButton("BitBtn63", "3.Upload DB", db, true);
-    QObject::connect(upload, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(380, kRestoreDefaultDb); });
+    kit::declareRequest(upload, req::UploadDb.state);
+    QObject::connect(upload, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(req::UploadDb); });
     d->addWidget(upload);
     right->addWidget(db);
 
@@ -112,12 +113,14 @@ QWidget* createMaintenancePage(PageContext& ctx) {
     auto* m = new QVBoxLayout(module);
     m->setContentsMargins(8, 10, 8, 8);
     auto* restore = makeButton("BitBtn66", "Restore default DB from Disk", module);
+    kit::declareRequest(restore, req::RestoreDefaultDb.state);
     QObject::connect(restore, &QPushButton::clicked, page,
-                     [&ctx, page] { confirmThenPost(ctx, page, "Database TO will be erased", kRestoreDefaultDb); });
+                     [&ctx, page] { confirmThenPost(ctx, page, "Database TO will be erased", req::RestoreDefaultDb); });
     m->addWidget(restore);
     auto* reset = makeButton("BitBtn46", "Reset ALL Service Records!", module);
+    kit::declareRequest(reset, req::EraseServiceData.state);
     QObject::connect(reset, &QPushButton::clicked, page,
-                     [&ctx, page] { confirmThenPost(ctx, page, "All service data will be erased", kEraseServiceData); });
+                     [&ctx, page] { confirmThenPost(ctx, page, "All service data will be erased", req::EraseServiceData); });
     m->addWidget(reset);
     right->addWidget(module);
     right->addStretch(1);

@@ -1,15 +1,46 @@
 #pragma once
 // What a page gets from the window: the loop to post requests to, the shared records,
-// and the window itself as the parent of dialogs and message boxes.
+// the window itself as the parent of dialogs and message boxes, and typed handles to
+// the editors that one page shows and another page's work needs.
 #include <QString>
+#include <array>
 #include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "connection/ConnectionLoop.h"
 #include "connection/Session.h"
 
+class QCheckBox;
+class QLineEdit;
 class QWidget;
 
 namespace orvanta::ui {
+
+class ComboBox;
+class SpinEdit;
+
+// Filled by the page that owns each editor while the window is built; used by the
+// others once the whole window stands. A handle still empty when it is needed is a
+// programming error (see need()), never a silent skip.
+struct SharedEditors {
+    // "Installer": the SD card settings the system configuration carries.
+    QCheckBox* sdBus4Bit = nullptr;       // CheckBox11
+    SpinEdit* sdSpeedDivider = nullptr;   // SpinEdit112
+    // "Config": the display-type list, copied into the other display-type boxes.
+    ComboBox* lcdTypes = nullptr;         // ComboBox4
+    std::vector<ComboBox*> lcdTypeCopies; // ComboBox39 ("Screen Setup"), ComboBox2 ("Installer")
+    // "IMZ Disk Image Loader": the file boxes of slots 0..3, marked when a disk is absent.
+    std::array<QLineEdit*, 4> imageSlotBoxes{};  // Edit5, Edit11, Edit12, Edit13
+    // "Extra Coding": the two level warnings the installer codes switch together.
+    std::array<QCheckBox*, 2> levelWarnings{};   // CheckBox48, CheckBox49
+};
+
+template <class T>
+T& need(T* handle, const char* what) {
+    if (!handle) throw std::logic_error(std::string("editor not built: ") + what);
+    return *handle;
+}
 
 struct PageContext {
     connection::ConnectionLoop& loop;
@@ -19,6 +50,7 @@ struct PageContext {
     std::function<void(const QString&)> showError;
     // "Connect" (the side panel's and the button emulator's).
     std::function<void()> connect;
+    SharedEditors shared{};
 };
 
 }  // namespace orvanta::ui

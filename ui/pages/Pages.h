@@ -7,7 +7,6 @@ namespace orvanta::ui {
 
 struct PageContext;
 
-QWidget* createConfigPage(PageContext& ctx);           // TabSheet1 "Config"
 QWidget* createScreenSetupPage(PageContext& ctx);      // cxTabSheet1 "Screen Setup"
 QWidget* createExtraCodingPage(PageContext& ctx);      // cxTabSheet5 "Extra Coding"
 QWidget* createTurboTimerPage(PageContext& ctx);       // TabSheet8 "TurboTimer"

@@ -2,18 +2,18 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <array>
-#include <stdexcept>
+#include <algorithm>
 
 #include "emulators/Emulators.h"
 #include "ui/EmulatorPictures.h"
 #include "ui/Pictures.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -23,13 +23,21 @@ namespace em = emulators;
 
 namespace {
 
-// The editors state 192 reads when it runs.
+namespace req = connection::req;
+
+// The editors "Send Parking" packs.
 struct ParkingEditors {
-    std::array<QPointer<SpinEdit>, 4> sensors;
-    QPointer<SpinEdit> repeated;
-    QPointer<SpinEdit> reverse;
-    QPointer<RadioGroup> bus;
+    std::array<SpinEdit*, 4> sensors{};
+    SpinEdit* repeated = nullptr;
+    SpinEdit* reverse = nullptr;
+    RadioGroup* bus = nullptr;
 };
+
+// Handlers pack what they send into RxRecord; the state only sends it.
+template <size_t N>
+void toRxRecord(PageContext& ctx, const std::array<uint8_t, N>& payload) {
+    std::copy(payload.begin(), payload.end(), ctx.session.RxRecord.begin());
+}
 
 em::ParkingInput readParking(const ParkingEditors& e) {
     em::ParkingInput in;
@@ -89,23 +97,15 @@ QGroupBox* buildParking(QWidget* page, PageContext& ctx) {
 
     auto* pdcSwitch = makeCheck("CheckBox57", "CheckBox57", g);
     QObject::connect(pdcSwitch, &QCheckBox::clicked, g,
-                     [&ctx](bool checked) { ctx.loop.Post(50, em::parkingSwitchCommand(checked)); });
+                     [&ctx](bool checked) { ctx.loop.Post(req::command(em::parkingSwitchCommand(checked))); });
+    kit::declareRequest(pdcSwitch, connection::state::Command);
     grid->addWidget(pdcSwitch, 3, 2, 1, 2, Qt::AlignVCenter);
 
-    auto* send = makeButton("Button5121", "Send Parking", g, true);
+    auto* send = kit::handlerButton(g, "Button5121", "Send Parking", req::SendParking.state, [&ctx, e] {
+        toRxRecord(ctx, em::parkingPayload(readParking(e)));
+        ctx.loop.Post(req::SendParking);
+    }, true);
     grid->addWidget(send, 3, 4, 1, 2);
-    QObject::connect(send, &QPushButton::clicked, g, [&ctx] { ctx.loop.Post(em::kParkingState, em::cmd::Parking); });
-
-    // The payload is read from the editors when the loop runs the state, not at the click.
-    ctx.loop.states().add(em::kParkingState, [e](connection::ConnectionLoop& l) {
-        if (!e.repeated) {  // the page is gone: nothing to read
-            l.setState(connection::kIdleState);
-            return;
-        }
-        const auto payload = em::parkingPayload(readParking(e));
-        l.sendCommand(l.request().RequestCommand, payload);
-        l.setState(connection::kIdleState);
-    });
     return g;
 }
 
@@ -116,10 +116,11 @@ QGroupBox* buildWarning(QWidget* page, PageContext& ctx) {
     auto* number = new SpinEdit("SpinEdit122", 0, 69, 0, 1, g);
     number->setToolTip("Number of the warning to show (0 to 69)");
     number->setAccessibleName("Warning number");
-    auto* show = makeButton("Button511", "Show Warning", g);
-    QObject::connect(show, &QPushButton::clicked, g, [&ctx, number] {
-        ctx.loop.Post(51, em::cmd::ShowWarning, static_cast<uint8_t>(number->value()));
-    });
+    auto* show = kit::handlerButton(g, "Button511", "Show Warning", req::commandWithParam(em::cmd::ShowWarning).state,
+                                    [&ctx, number] {
+                                        ctx.loop.Post(req::commandWithParam(em::cmd::ShowWarning),
+                                                      static_cast<uint8_t>(number->value()));
+                                    });
     h->addWidget(number);
     h->addWidget(show);
     h->addStretch(1);
@@ -153,10 +154,11 @@ QGroupBox* buildMirrors(QWidget* page, PageContext& ctx) {
     for (const Arrow& a : arrows) {
         auto* b = makePictureButton(a.name, pictures::arrow(a.picture), a.whatItDoes, g);
         b->setFixedSize(36, 32);
+        kit::declareRequest(b, req::commandWithParam(em::cmd::Mirror).state);
         const em::MirrorDirection d = a.direction;
         // The side is read at the click.
         QObject::connect(b, &QPushButton::clicked, g, [&ctx, side, d] {
-            ctx.loop.Post(51, em::cmd::Mirror, em::mirrorParam(side->itemIndex(), d));
+            ctx.loop.Post(req::commandWithParam(em::cmd::Mirror), em::mirrorParam(side->itemIndex(), d));
         });
         cross->addWidget(b, a.row, a.column);
     }
@@ -168,10 +170,8 @@ QGroupBox* buildMirrors(QWidget* page, PageContext& ctx) {
 
     auto* heater = new QVBoxLayout;
     heater->setSpacing(4);
-    auto* set = makeButton("Button181213", "Set heater w", g);
-    auto* reset = makeButton("Button21131231231", "Reset heater w", g);
-    QObject::connect(set, &QPushButton::clicked, g, [&ctx] { ctx.loop.Post(50, em::cmd::HeaterSet); });
-    QObject::connect(reset, &QPushButton::clicked, g, [&ctx] { ctx.loop.Post(50, em::cmd::HeaterReset); });
+    auto* set = kit::requestButton(ctx, g, "Button181213", "Set heater w", req::command(em::cmd::HeaterSet));
+    auto* reset = kit::requestButton(ctx, g, "Button21131231231", "Reset heater w", req::command(em::cmd::HeaterReset));
     heater->addStretch(1);
     heater->addWidget(set);
     heater->addWidget(reset);
@@ -189,7 +189,7 @@ QGroupBox* buildAirSuspension(QWidget* page, PageContext& ctx) {
     row->setSpacing(6);
 
     const char* names[em::kAirGroupCount] = {"RadioGroup19", "RadioGroup20", "RadioGroup22", "RadioGroup23"};
-    std::array<QPointer<RadioGroup>, em::kAirGroupCount> groups;
+    std::array<RadioGroup*, em::kAirGroupCount> groups{};
     const auto& defs = em::airSuspensionGroups();
     for (size_t i = 0; i < defs.size(); ++i) {
         QStringList items;
@@ -227,23 +227,23 @@ QGroupBox* buildAirSuspension(QWidget* page, PageContext& ctx) {
     // until every group has a choice.
     auto refresh = [send, hint, chosen] {
         const bool complete = em::airSuspensionPayload(chosen()).has_value();
-        send->setEnabled(complete);
+        kit::setEnabledIfAvailable(send, complete);
         hint->setVisible(!complete);
     };
-    for (auto& rg : groups) QObject::connect(rg.data(), &RadioGroup::itemIndexChanged, g, refresh);
+    for (RadioGroup* rg : groups) QObject::connect(rg, &RadioGroup::itemIndexChanged, g, refresh);
     refresh();
 
-    QObject::connect(send, &QPushButton::clicked, g,
-                     [&ctx] { ctx.loop.Post(em::kAirSuspensionState, em::cmd::AirSuspension); });
-    ctx.loop.states().add(em::kAirSuspensionState, [chosen](connection::ConnectionLoop& l) {
+    kit::declareRequest(send, req::SendAirSuspension.state);
+    QObject::connect(send, &QPushButton::clicked, g, [&ctx, chosen] {
         const auto payload = em::airSuspensionPayload(chosen());
         if (!payload) {
-            // Nothing goes out; the loop shows the message and goes back to idle.
-            throw std::runtime_error("Air suspension: choose an item in each of the groups \"2\", \"3\", \"4\" and "
-                                     "\"lk_state\" before sending.");
+            // A frame with a group missing would be shorter than its length byte says.
+            ctx.showError("Air suspension: choose an item in each of the groups \"2\", \"3\", \"4\" and "
+                          "\"lk_state\" before sending.");
+            return;
         }
-        l.sendCommand(l.request().RequestCommand, *payload);
-        l.setState(connection::kIdleState);
+        toRxRecord(ctx, *payload);
+        ctx.loop.Post(req::SendAirSuspension);
     });
     return g;
 }

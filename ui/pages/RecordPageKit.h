@@ -7,7 +7,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCheckBox>
+#include <QVariant>
+#include <array>
 #include <cstdint>
+#include <stdexcept>
+
+#include "connection/Requests.h"
+#include "records/BitFields.h"
 
 #include "ui/Pictures.h"
 #include "ui/pages/PageContext.h"
@@ -15,42 +22,82 @@
 
 namespace orvanta::ui::kit {
 
-// A button that posts state and command when clicked. The window owns the loop and
-// outlives every page, so the reference is safe to keep.
+// Every control that posts a request names its state here, so that the window can
+// disable, with the reason as tooltip, each control whose state the loop does not
+// perform yet (disableUnavailable), and tests can find every request control.
+inline constexpr const char* kRequestStateProperty = "orvantaRequestState";
+inline constexpr const char* kUnavailableProperty = "orvantaUnavailable";
+inline constexpr const char* kNotAvailableTip = "Not available yet in this version of the tool.";
+
+inline void declareRequest(QWidget* control, int32_t state) { control->setProperty(kRequestStateProperty, state); }
+
+inline bool isUnavailable(const QWidget* control) { return control->property(kUnavailableProperty).toBool(); }
+
+// For controls that enable and disable themselves (a chosen file, a login): an
+// unavailable control stays disabled whatever its own rule says.
+inline void setEnabledIfAvailable(QWidget* control, bool enabled) {
+    control->setEnabled(enabled && !isUnavailable(control));
+}
+
+// Disables every declared control under root whose state has no action.
+inline void disableUnavailable(QWidget* root, const connection::StateTable& states) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        const QVariant state = w->property(kRequestStateProperty);
+        if (!state.isValid() || states.has(state.toInt())) continue;
+        w->setProperty(kUnavailableProperty, true);
+        w->setEnabled(false);
+        w->setToolTip(kNotAvailableTip);
+    }
+}
+
+// A button that posts a request when clicked. The window owns the loop and outlives
+// every page, so the reference is safe to keep.
 inline QPushButton* requestButton(PageContext& ctx, QWidget* parent, const QString& name, const QString& caption,
-                                  int32_t state, uint8_t command) {
+                                  connection::Request request) {
     QPushButton* b = makeButton(name, caption, parent);
+    declareRequest(b, request.state);
     auto& loop = ctx.loop;
-    QObject::connect(b, &QPushButton::clicked, b, [&loop, state, command] { loop.Post(state, command); });
+    QObject::connect(b, &QPushButton::clicked, b, [&loop, request] { loop.Post(request); });
     return b;
 }
 
 inline QPushButton* requestButton(PageContext& ctx, QWidget* parent, const QString& name, const QString& caption,
-                                  int32_t state, uint8_t command, uint8_t param) {
+                                  connection::Request request, uint8_t param) {
     QPushButton* b = makeButton(name, caption, parent);
+    declareRequest(b, request.state);
     auto& loop = ctx.loop;
-    QObject::connect(b, &QPushButton::clicked, b,
-                     [&loop, state, command, param] { loop.Post(state, command, param); });
+    QObject::connect(b, &QPushButton::clicked, b, [&loop, request, param] { loop.Post(request, param); });
     return b;
 }
 
 // An arrow-only button; whatItDoes becomes its tooltip and accessible name.
 inline QPushButton* arrowButton(PageContext& ctx, QWidget* parent, const QString& name, Qt::ArrowType direction,
-                                const QString& whatItDoes, int32_t state, uint8_t command) {
+                                const QString& whatItDoes, connection::Request request) {
     QPushButton* b = makePictureButton(name, pictures::arrow(direction), whatItDoes, parent);
     b->setMinimumSize(40, 30);
+    declareRequest(b, request.state);
     auto& loop = ctx.loop;
-    QObject::connect(b, &QPushButton::clicked, b, [&loop, state, command] { loop.Post(state, command); });
+    QObject::connect(b, &QPushButton::clicked, b, [&loop, request] { loop.Post(request); });
     return b;
 }
 
 inline QPushButton* arrowButton(PageContext& ctx, QWidget* parent, const QString& name, Qt::ArrowType direction,
-                                const QString& whatItDoes, int32_t state, uint8_t command, uint8_t param) {
+                                const QString& whatItDoes, connection::Request request, uint8_t param) {
     QPushButton* b = makePictureButton(name, pictures::arrow(direction), whatItDoes, parent);
     b->setMinimumSize(40, 30);
+    declareRequest(b, request.state);
     auto& loop = ctx.loop;
-    QObject::connect(b, &QPushButton::clicked, b,
-                     [&loop, state, command, param] { loop.Post(state, command, param); });
+    QObject::connect(b, &QPushButton::clicked, b, [&loop, request, param] { loop.Post(request, param); });
+    return b;
+}
+
+// A button whose click runs the page's own handler (which packs, then posts request).
+template <class Handler>
+QPushButton* handlerButton(QWidget* parent, const QString& name, const QString& caption, int32_t state,
+                           Handler handler, bool bold = false) {
+    QPushButton* b = makeButton(name, caption, parent, bold);
+    declareRequest(b, state);
+    QObject::connect(b, &QPushButton::clicked, b, std::move(handler));
     return b;
 }
 
@@ -105,6 +152,31 @@ inline void fitGroupTitles(QWidget* page) {
         const int needed = g->fontMetrics().horizontalAdvance(g->title()) + 28;
         if (g->minimumWidth() < needed) g->setMinimumWidth(needed);
     }
+}
+
+// The check boxes a bit table names, found on the page that holds them. A row without
+// its check box is a programming error and throws rather than being skipped.
+template <size_t N>
+std::array<QCheckBox*, N> checkBoxes(QWidget* page, const records::BitTable<N>& table) {
+    std::array<QCheckBox*, N> boxes{};
+    for (size_t i = 0; i < N; ++i) {
+        const QString name = QString::fromLatin1(table[i].editor.data(), static_cast<qsizetype>(table[i].editor.size()));
+        boxes[i] = page->findChild<QCheckBox*>(name);
+        if (!boxes[i]) throw std::logic_error("no check box " + name.toStdString() + " for the bit table");
+    }
+    return boxes;
+}
+
+template <size_t N>
+records::Flags<N> readFlags(const std::array<QCheckBox*, N>& boxes) {
+    records::Flags<N> flags{};
+    for (size_t i = 0; i < N; ++i) flags[i] = boxes[i]->isChecked();
+    return flags;
+}
+
+template <size_t N>
+void showFlags(const std::array<QCheckBox*, N>& boxes, const records::Flags<N>& flags) {
+    for (size_t i = 0; i < N; ++i) boxes[i]->setChecked(flags[i]);
 }
 
 }  // namespace orvanta::ui::kit

@@ -11,11 +11,13 @@
 #include "ui/Pictures.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
 
 namespace em = emulators;
+namespace req = connection::req;
 
 namespace {
 
@@ -23,7 +25,8 @@ namespace {
 // Bound to user clicks only, so setting a box from code sends nothing.
 void bindIgnition(QCheckBox* box, PageContext& ctx) {
     QObject::connect(box, &QCheckBox::clicked, box,
-                     [&ctx](bool checked) { ctx.loop.Post(50, em::ignitionCommand(checked)); });
+                     [&ctx](bool checked) { ctx.loop.Post(req::command(em::ignitionCommand(checked))); });
+    kit::declareRequest(box, connection::state::Command);
 }
 
 QGroupBox* ignitionGroup(const QString& name, const QString& kl15Name, const QString& s86Name, QWidget* parent,
@@ -54,7 +57,8 @@ QWidget* createRightPanel(PageContext& ctx) {
 
     auto* reboot = makeButton("BitBtn19", "Reboot", panel);
     reboot->setIcon(pictures::reboot());
-    QObject::connect(reboot, &QPushButton::clicked, panel, [&ctx] { ctx.loop.Post(50, connection::cmd::Reboot); });
+    kit::declareRequest(reboot, req::Reboot.state);
+    QObject::connect(reboot, &QPushButton::clicked, panel, [&ctx] { ctx.loop.Post(req::Reboot); });
     v->addWidget(reboot);
     auto* connectButton = makeButton("Button4", "Connect", panel);
     QObject::connect(connectButton, &QPushButton::clicked, panel, [&ctx] { ctx.connect(); });
@@ -88,12 +92,13 @@ QWidget* createRightPanel(PageContext& ctx) {
     dl->setContentsMargins(4, 6, 4, 4);
     dl->setSpacing(4);
     auto* openDoors = makeButton("Button1", "Open Doors", doors);
+    kit::declareRequest(openDoors, req::commandWithParam(em::cmd::OpenDoors).state);
     auto* doorValue = new SpinEdit("SpinEdit1", 0, 127, 0, 1, doors);
     doorValue->setToolTip("Doors to open (0 to 127)");
     doorValue->setAccessibleName("Doors to open");
     // The value is taken when the button is clicked.
     QObject::connect(openDoors, &QPushButton::clicked, doors, [&ctx, doorValue] {
-        ctx.loop.Post(51, em::cmd::OpenDoors, static_cast<uint8_t>(doorValue->value()));
+        ctx.loop.Post(req::commandWithParam(em::cmd::OpenDoors), static_cast<uint8_t>(doorValue->value()));
     });
     dl->addWidget(openDoors, 1);
     dl->addWidget(doorValue);
@@ -113,8 +118,11 @@ QWidget* createRightPanel(PageContext& ctx) {
     v->addSpacing(4);
     v->addLayout(caption);
 
-    auto post = [&ctx](uint8_t command) { return [&ctx, command] { ctx.loop.Post(50, command); }; };
-    auto bind = [panel](QPushButton* b, auto action) { QObject::connect(b, &QPushButton::clicked, panel, action); };
+    auto post = [&ctx](uint8_t command) { return [&ctx, command] { ctx.loop.Post(req::command(command)); }; };
+    auto bind = [panel](QPushButton* b, auto action) {
+        kit::declareRequest(b, connection::state::Command);
+        QObject::connect(b, &QPushButton::clicked, panel, action);
+    };
 
     auto* longUp = makeButton("BitBtn52", "LONG", panel);
     longUp->setIcon(pictures::longPress(Qt::UpArrow));

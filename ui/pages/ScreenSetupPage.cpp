@@ -22,6 +22,10 @@ namespace {
 
 using kit::arrowButton;
 using kit::requestButton;
+using connection::req::command;
+using connection::req::commandWithParam;
+namespace cmd = connection::cmd;
+namespace req = connection::req;
 
 // Background commands carry a fixed parameter the module expects.
 constexpr uint8_t kBackgroundParam = 5;
@@ -30,18 +34,18 @@ QWidget* buildFrameGroup(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxScreenFrame", "Screen size", parent);
     auto* v = new QVBoxLayout(g);
     v->setSpacing(4);
-    v->addWidget(requestButton(ctx, g, "BitBtn32", "Screen size setup", 50, 10));
+    v->addWidget(requestButton(ctx, g, "BitBtn32", "Screen size setup", command(cmd::ScreenSizeSetup)));
     v->addWidget(new QLabel("Top line", g), 0, Qt::AlignHCenter);
     auto* top = new QHBoxLayout;
-    top->addWidget(arrowButton(ctx, g, "BitBtn77", Qt::DownArrow, "Top line down", 50, 11));
-    top->addWidget(arrowButton(ctx, g, "BitBtn64", Qt::UpArrow, "Top line up", 50, 12));
+    top->addWidget(arrowButton(ctx, g, "BitBtn77", Qt::DownArrow, "Top line down", command(cmd::TopLineDown)));
+    top->addWidget(arrowButton(ctx, g, "BitBtn64", Qt::UpArrow, "Top line up", command(cmd::TopLineUp)));
     v->addLayout(top);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(arrowButton(ctx, g, "BitBtn60", Qt::DownArrow, "Bottom line down", 50, 13));
-    bottom->addWidget(arrowButton(ctx, g, "BitBtn50", Qt::UpArrow, "Bottom line up", 50, 14));
+    bottom->addWidget(arrowButton(ctx, g, "BitBtn60", Qt::DownArrow, "Bottom line down", command(cmd::BottomLineDown)));
+    bottom->addWidget(arrowButton(ctx, g, "BitBtn50", Qt::UpArrow, "Bottom line up", command(cmd::BottomLineUp)));
     v->addLayout(bottom);
     v->addWidget(new QLabel("Bottom line", g), 0, Qt::AlignHCenter);
-    v->addWidget(requestButton(ctx, g, "BitBtn31", "Save size", 50, 15));
+    v->addWidget(requestButton(ctx, g, "BitBtn31", "Save size", command(cmd::SaveScreenSize)));
     v->addStretch(1);
     return g;
 }
@@ -50,12 +54,13 @@ QWidget* buildBackgroundGroup(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxBackground", "Background", parent);
     auto* v = new QVBoxLayout(g);
     v->setSpacing(4);
-    v->addWidget(requestButton(ctx, g, "BitBtn44", "Show Back-nd", 51, 41, kBackgroundParam));
+    v->addWidget(requestButton(ctx, g, "BitBtn44", "Show Back-nd", commandWithParam(cmd::ShowBackground), kBackgroundParam));
     auto* arrows = new QHBoxLayout;
-    arrows->addWidget(arrowButton(ctx, g, "BitBtn78", Qt::UpArrow, "Previous background", 51, 42, kBackgroundParam));
-    arrows->addWidget(arrowButton(ctx, g, "BitBtn79", Qt::DownArrow, "Next background", 51, 43, kBackgroundParam));
+    arrows->addWidget(arrowButton(ctx, g, "BitBtn78", Qt::UpArrow, "Previous background", commandWithParam(cmd::PreviousBackground),
+                                  kBackgroundParam));
+    arrows->addWidget(arrowButton(ctx, g, "BitBtn79", Qt::DownArrow, "Next background", commandWithParam(cmd::NextBackground), kBackgroundParam));
     v->addLayout(arrows);
-    v->addWidget(requestButton(ctx, g, "BitBtn48", "Save Background", 51, 44, kBackgroundParam));
+    v->addWidget(requestButton(ctx, g, "BitBtn48", "Save Background", commandWithParam(cmd::SaveBackground), kBackgroundParam));
     v->addStretch(1);
     return g;
 }
@@ -82,14 +87,16 @@ QWidget* buildBrightnessGroup(PageContext& ctx, QWidget* parent) {
     QObject::connect(level, &QSpinBox::valueChanged, bar, &QScrollBar::setValue);
     QObject::connect(bar, &QScrollBar::valueChanged, level, &QSpinBox::setValue);
 
-    QPushButton* send = makeButton("BitBtn30", "Brightness", g);
     auto& loop = ctx.loop;
-    QObject::connect(send, &QPushButton::clicked, send,
-                     [&loop, level] { loop.Post(51, 50, static_cast<uint8_t>(level->value())); });
+    QPushButton* send = kit::handlerButton(g, "BitBtn30", "Brightness", req::commandWithParam(cmd::Brightness).state,
+                                           [&loop, level] {
+                                               loop.Post(req::commandWithParam(cmd::Brightness),
+                                                         static_cast<uint8_t>(level->value()));
+                                           });
     v->addWidget(send);
     auto* sleep = new QHBoxLayout;
-    sleep->addWidget(requestButton(ctx, g, "Button19", "Sleep In", 50, 101));
-    sleep->addWidget(requestButton(ctx, g, "Button20", "Sleep Out", 50, 100));
+    sleep->addWidget(requestButton(ctx, g, "Button19", "Sleep In", command(cmd::SleepIn)));
+    sleep->addWidget(requestButton(ctx, g, "Button20", "Sleep Out", command(cmd::SleepOut)));
     v->addLayout(sleep);
     v->addStretch(1);
     return g;
@@ -117,16 +124,18 @@ QWidget* buildLcdTypeGroup(PageContext& ctx, QWidget* parent) {
     auto* types = new LcdTypeBox("ComboBox39", {}, "Type of Display", false, g);
     types->setMinimumContentsLength(22);
     v->addWidget(types);
+    ctx.shared.lcdTypeCopies.push_back(types);
     QPushButton* change = makeButton("Button1854333", "Change LCD type", g);
+    kit::declareRequest(change, req::commandWithParam(cmd::TryLcdType).state);
     // Nothing to try until the user has looked at the list.
     change->setEnabled(false);
     QObject::connect(types, &ComboBox::closedUp, change, [types, change] {
-        if (types->takeOpened()) change->setEnabled(true);
+        if (types->takeOpened()) kit::setEnabledIfAvailable(change, true);
     });
     auto& loop = ctx.loop;
     // Item n carries type n + 10; no selection (-1) gives 9.
     QObject::connect(change, &QPushButton::clicked, change, [&loop, types] {
-        loop.Post(51, 53, static_cast<uint8_t>((types->itemIndex() + 10) & 0xFF));
+        loop.Post(req::commandWithParam(cmd::TryLcdType), static_cast<uint8_t>((types->itemIndex() + 10) & 0xFF));
     });
     v->addWidget(change, 0, Qt::AlignLeft);
     return g;
@@ -137,9 +146,10 @@ QWidget* buildIgnitionGroup(PageContext& ctx, QWidget* parent) {
     auto* v = new QVBoxLayout(g);
     QCheckBox* kl15 = makeCheck("CheckBox44", "Terminal 15", g);
     auto& loop = ctx.loop;
+    kit::declareRequest(kl15, connection::state::Command);
     // Its new state chooses ignition on or off; the side panel's boxes are separate.
     QObject::connect(kl15, &QCheckBox::clicked, kl15,
-                     [&loop](bool checked) { loop.Post(50, emulators::ignitionCommand(checked)); });
+                     [&loop](bool checked) { loop.Post(req::command(emulators::ignitionCommand(checked))); });
     v->addWidget(kl15);
     v->addStretch(1);
     return g;
@@ -192,8 +202,8 @@ QWidget* buildLogoGroup(PageContext& ctx, QWidget* parent) {
     grid->addWidget(bye, 0, 2);
     grid->addWidget(saver, 0, 3);
     auto* buttons = new QHBoxLayout;
-    QPushButton* read = requestButton(ctx, g, "BitBtn53", "Read", 175, 48);
-    QPushButton* save = requestButton(ctx, g, "BitBtn49", "Save", 177, 47);
+    QPushButton* read = requestButton(ctx, g, "BitBtn53", "Read", connection::rec::Logo.read);
+    QPushButton* save = requestButton(ctx, g, "BitBtn49", "Save", connection::rec::Logo.save);
     read->setToolTip("Read the start-up logo settings from the module");
     save->setToolTip("Save the start-up logo settings to the module");
     buttons->addWidget(read);
@@ -295,9 +305,9 @@ QWidget* buildGamma31(PageContext& ctx, QWidget* parent, std::shared_ptr<Editors
     grid->setColumnMinimumWidth(2, 12);
     v->addLayout(grid);
 
-    QPushButton* set = makeButton("Button25", "SET GAMMA", g, true);
+    QPushButton* set = requestButton(ctx, g, "Button25", "SET GAMMA", req::SetGamma12);
+    set->setFont(boldFont(set));
     auto& loop = ctx.loop;
-    QObject::connect(set, &QPushButton::clicked, set, [&loop] { loop.Post(152, 30); });
     v->addWidget(set);
     QPushButton* hx = makeButton("Button34", "Def HX-8375B", g);
     QObject::connect(hx, &QPushButton::clicked, hx, [editors] {
@@ -312,10 +322,9 @@ QWidget* buildGamma31(PageContext& ctx, QWidget* parent, std::shared_ptr<Editors
     presets->addWidget(ili);
     v->addLayout(presets);
     // Sits here but, like its twin in the next group, fills the HX-8357 editors.
-    QPushButton* def = makeButton("Button33", "Set default GAMMA", g);
-    QObject::connect(def, &QPushButton::clicked, def, [&loop, out32] {
+    QPushButton* def = kit::handlerButton(g, "Button33", "Set default GAMMA", req::DefaultGamma.state, [&loop, out32] {
         applyPreset(*out32, defaultGammaC());
-        loop.Post(153, 61);
+        loop.Post(req::DefaultGamma);
     });
     v->addWidget(def);
     v->addStretch(1);
@@ -343,20 +352,19 @@ QWidget* buildGamma32(PageContext& ctx, QWidget* parent, const std::shared_ptr<E
     v->addLayout(extra);
 
     auto& loop = ctx.loop;
-    QPushButton* set = makeButton("Button32", "Set GAMMA", g, true);
-    QObject::connect(set, &QPushButton::clicked, set, [&loop] { loop.Post(155, 30); });
+    QPushButton* set = requestButton(ctx, g, "Button32", "Set GAMMA", req::SetGamma34);
+    set->setFont(boldFont(set));
     v->addWidget(set);
-    QPushButton* c = makeButton("Button35", "Set default GAMMA С", g);
-    QObject::connect(c, &QPushButton::clicked, c, [&loop, shared] {
+    QPushButton* c = kit::handlerButton(g, "Button35", "Set default GAMMA С", req::DefaultGamma.state, [&loop, shared] {
         applyPreset(*shared, defaultGammaC());
-        loop.Post(153, 61);
+        loop.Post(req::DefaultGamma);
     });
     v->addWidget(c);
-    QPushButton* d = makeButton("Button185654444", "Set default GAMMA D", g);
-    QObject::connect(d, &QPushButton::clicked, d, [&loop, shared] {
-        applyPreset(*shared, defaultGammaD());
-        loop.Post(153, 61);
-    });
+    QPushButton* d =
+        kit::handlerButton(g, "Button185654444", "Set default GAMMA D", req::DefaultGamma.state, [&loop, shared] {
+            applyPreset(*shared, defaultGammaD());
+            loop.Post(req::DefaultGamma);
+        });
     v->addWidget(d);
     v->addStretch(1);
     return g;
@@ -381,9 +389,8 @@ QWidget* buildGamma33(PageContext& ctx, QWidget* parent) {
     grid->setColumnMinimumWidth(2, 12);
     v->addLayout(grid);
 
-    auto& loop = ctx.loop;
-    QPushButton* set = makeButton("Button40", "Set GAMMA", g, true);
-    QObject::connect(set, &QPushButton::clicked, set, [&loop] { loop.Post(157, 30); });
+    QPushButton* set = requestButton(ctx, g, "Button40", "Set GAMMA", req::SetGamma30);
+    set->setFont(boldFont(set));
     v->addWidget(set);
     struct Preset { const char* name; const char* caption; std::vector<int> values; };
     const std::vector<Preset> presets{
@@ -424,7 +431,7 @@ QWidget* buildGammaSheet(PageContext& ctx) {
     row->addStretch(1);
     v->addLayout(row);
     auto* bottom = new QHBoxLayout;
-    QPushButton* save = requestButton(ctx, sheet, "BitBtn33", "Save", 153, 31);
+    QPushButton* save = requestButton(ctx, sheet, "BitBtn33", "Save", req::SaveGamma);
     save->setFont(boldFont(save));
     save->setMinimumWidth(120);
     save->setToolTip("Make the module store the gamma now in force");

@@ -15,8 +15,8 @@ QWidget* createTransmissionPage(PageContext& ctx) {
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
-    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn24", "Read ", 163, 36),
-                                 kit::requestButton(ctx, page, "BitBtn25", "Save", 162, 35)}));
+    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn24", "Read ", connection::rec::Gears.read),
+                                 kit::requestButton(ctx, page, "BitBtn25", "Save", connection::rec::Gears.save)}));
 
     QGroupBox* g = makeGroup("GroupBoxGears", "Gear recognition", page);
     auto* grid = new QGridLayout(g);

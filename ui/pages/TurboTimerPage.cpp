@@ -61,8 +61,8 @@ QWidget* createTurboTimerPage(PageContext& ctx) {
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
 
-    auto* top = kit::buttonRow({kit::requestButton(ctx, page, "BitBtn26", "Read ", 166, 38),
-                                kit::requestButton(ctx, page, "BitBtn27", "Save", 165, 37)});
+    auto* top = kit::buttonRow({kit::requestButton(ctx, page, "BitBtn26", "Read ", connection::rec::TurboTimer.read),
+                                kit::requestButton(ctx, page, "BitBtn27", "Save", connection::rec::TurboTimer.save)});
     top->addWidget(makeHelpPicture("Image127", kTurboHelp, page));
     v->addLayout(top);
 
@@ -81,8 +81,8 @@ QWidget* createTurboTimerPage(PageContext& ctx) {
 
     QGroupBox* emulator = makeGroup("GroupBoxTurboEmulator", "Turbo Timer Emulator", page);
     auto* e = new QHBoxLayout(emulator);
-    e->addWidget(kit::requestButton(ctx, emulator, "Button29", "TurboTimer switch ON", 50, 7));
-    e->addWidget(kit::requestButton(ctx, emulator, "Button30", "TurboTimer switch OFF", 50, 8));
+    e->addWidget(kit::requestButton(ctx, emulator, "Button29", "TurboTimer switch ON", connection::req::command(connection::cmd::TurboTimerOn)));
+    e->addWidget(kit::requestButton(ctx, emulator, "Button30", "TurboTimer switch OFF", connection::req::command(connection::cmd::TurboTimerOff)));
     e->addStretch(1);
     v->addWidget(emulator);
     v->addStretch(1);

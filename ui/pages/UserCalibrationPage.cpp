@@ -71,8 +71,9 @@ QWidget* createUserCalibrationPage(PageContext& ctx) {
     v->setSpacing(8);
 
     QPushButton* reset = makeButton("BitBtn45", "Reset Calibration", page);
-    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn92222", "Read Calibration", 173, 46),
-                                 kit::requestButton(ctx, page, "BitBtn20", "Save Calibration", 172, 45), reset}));
+    kit::declareRequest(reset, connection::rec::Calibration.save.state);
+    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn92222", "Read Calibration", connection::rec::Calibration.read),
+                                 kit::requestButton(ctx, page, "BitBtn20", "Save Calibration", connection::rec::Calibration.save), reset}));
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(8);
@@ -105,13 +106,13 @@ QWidget* createUserCalibrationPage(PageContext& ctx) {
     // The editors are reset first; the save reads them when the loop sends.
     QObject::connect(reset, &QPushButton::clicked, reset, [&loop, resettable] {
         for (SpinEdit* s : resettable) s->setValue(100);
-        loop.Post(172, 45);
+        loop.Post(connection::rec::Calibration.save);
     });
     columns->addWidget(g);
 
     auto* side = new QVBoxLayout;
     side->addWidget(buildKmToMiles(page));
-    QPushButton* logs = kit::requestButton(ctx, page, "BitBtn9", "Reset all Log books", 55, 40);
+    QPushButton* logs = kit::requestButton(ctx, page, "BitBtn9", "Reset all Log books", connection::req::ResetLogBooks);
     side->addWidget(logs, 0, Qt::AlignLeft);
     side->addStretch(1);
     columns->addLayout(side);

@@ -1,0 +1,64 @@
+#include "tests/support/RequestTable.h"
+
+#include <QAbstractButton>
+#include <gtest/gtest.h>
+
+#include "ui/pages/RecordPageKit.h"
+
+namespace orvanta::test {
+
+Bytes withPayload(Bytes head, const Bytes& payload) {
+    head.insert(head.end(), payload.begin(), payload.end());
+    return head;
+}
+
+Bytes repeat(const Bytes& unit, size_t times) {
+    Bytes out;
+    for (size_t i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
+    return out;
+}
+
+void settle(WindowHarness& h) {
+    auto& loop = h.window().loop();
+    WindowHarness::waitFor([&] { return !loop.Running() || loop.session().request.ConnState == connection::kIdleState; },
+                           5000);
+}
+
+void expectRequest(WindowHarness& h, const RequestControl& c) {
+    SCOPED_TRACE(c.name);
+    auto* b = h.find<QAbstractButton>(c.name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text().toStdString(), c.caption);
+    if (!*c.caption) {
+        EXPECT_FALSE(b->accessibleName().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+    }
+    auto& rq = h.window().session().request;
+    const bool performed = h.window().loop().states().has(c.request.state);
+    if (!c.frame) {
+        EXPECT_FALSE(performed) << "the loop performs this state now: give the row its frame";
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip().toStdString(), ui::kit::kNotAvailableTip);
+        const int32_t before = rq.ConnState;
+        h.mark();
+        b->click();
+        EXPECT_EQ(rq.ConnState, before);
+        EXPECT_TRUE(h.framesAfter(0).empty());
+        return;
+    }
+    ASSERT_TRUE(performed) << "state " << c.request.state << " has no action: the control would do nothing";
+    ASSERT_TRUE(b->isEnabled());
+    h.mark();
+    b->click();
+    // The handler has run; the loop has not had its pass yet.
+    EXPECT_EQ(rq.ConnState, c.request.state);
+    EXPECT_EQ(rq.RequestCommand, c.request.command);
+    if (c.param != kNoParam) {
+        EXPECT_EQ(rq.RequestParam, c.param);
+    }
+    const Bytes got = h.nextFrame();
+    EXPECT_EQ(hex(got), hex(*c.frame));
+    settle(h);
+}
+
+}  // namespace orvanta::test

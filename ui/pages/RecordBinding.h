@@ -1,0 +1,87 @@
+#pragma once
+// How a record page talks to the module, the same for every record:
+//   read     posts the record's read request;
+//   save     packs the editors into the record, copies it into RxRecord, posts the save;
+//   reply    the record's reply state hands over the body: it goes into the record and
+//            is unpacked into the editors.
+// The codec is pure (records/): Codec::Record is the byte array, Codec::Editors what the
+// page's editors hold, Codec::pack(const Editors&, Record&) and Codec::unpack(Record&).
+// The page only maps its typed editors to and from Codec::Editors.
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "connection/GenericStates.h"
+#include "connection/Requests.h"
+#include "records/Convert.h"
+#include "ui/pages/PageContext.h"
+
+namespace orvanta::ui {
+
+template <class Codec>
+class RecordBinding {
+public:
+    using Record = typename Codec::Record;
+    using Editors = typename Codec::Editors;
+
+    // storage: where the record lives (the page's own copy unless given). The binding
+    // registers the record's states with the loop.
+    RecordBinding(PageContext& ctx, const connection::RecordRequests& requests, std::function<Editors()> fromEditors,
+                  std::function<void(const Editors&)> toEditors, Record* storage = nullptr)
+        : ctx_(ctx),
+          requests_(requests),
+          fromEditors_(std::move(fromEditors)),
+          toEditors_(std::move(toEditors)),
+          record_(storage ? storage : &own_),
+          alive_(std::make_shared<RecordBinding*>(this)) {
+        std::weak_ptr<RecordBinding*> weak = alive_;
+        connection::addRecordStates(ctx_.loop.states(), requests_, [weak](std::span<const uint8_t> body) {
+            if (auto self = weak.lock()) (*self)->received(body);
+        });
+    }
+    RecordBinding(const RecordBinding&) = delete;
+    RecordBinding& operator=(const RecordBinding&) = delete;
+
+    void read() { ctx_.loop.Post(requests_.read); }
+
+    // A value the record cannot carry (a text that is not a number) stops the save with
+    // its message; nothing is posted and RxRecord is left alone.
+    bool save() {
+        try {
+            Codec::pack(fromEditors_(), *record_);
+        } catch (const records::ConversionError& err) {
+            ctx_.showError(QString::fromStdString(err.what()));
+            return false;
+        }
+        auto& rx = ctx_.session.RxRecord;
+        std::copy_n(record_->begin(), std::min(record_->size(), rx.size()), rx.begin());
+        ctx_.loop.Post(requests_.save);
+        return true;
+    }
+
+    // A reply body: the record takes as many leading bytes as the body has.
+    void received(std::span<const uint8_t> body) {
+        std::copy_n(body.begin(), std::min(body.size(), record_->size()), record_->begin());
+        show();
+    }
+
+    // Unpacks the record into the editors (after a reply, or a file loaded into it).
+    void show() { toEditors_(Codec::unpack(*record_)); }
+
+    Record& record() { return *record_; }
+    const connection::RecordRequests& requests() const { return requests_; }
+
+private:
+    PageContext& ctx_;
+    connection::RecordRequests requests_;
+    std::function<Editors()> fromEditors_;
+    std::function<void(const Editors&)> toEditors_;
+    Record own_{};
+    Record* record_;
+    // The loop's states check it, so a reply never reaches a binding that is gone.
+    std::shared_ptr<RecordBinding*> alive_;
+};
+
+}  // namespace orvanta::ui
