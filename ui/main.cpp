@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "serial/Trace.h"
 #include "sim/PtyServer.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
@@ -108,6 +109,8 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // ORVANTA_DEBUG=serial,loop: the serial traffic and the loop's states on stderr.
+    trace::configureFromEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvanta-shell");
     ui::applyCharcoalDarkSlate(app);
