@@ -263,8 +263,12 @@ void ModuleSim::handleCommand(const Frame& f) {
     }
     case 72: store(state_.polling, b, P); break;
     case 73: reply(Bytes(state_.polling.begin(), state_.polling.end())); break;
-    case 80: store(state_.protected80, b, P); break;
-    case 81: store(state_.protected81, b, P); break;
+    case 80:
+        if (state_.protected80Writes++ < 1) store(state_.protected80, b, P);
+        break;
+    case 81:
+        if (state_.protected81Writes++ < 16) store(state_.protected81, b, P);
+        break;
     case 97: store(state_.installer, b, P); break;
     case 98: store(state_.desktop, b, P); break;
     case 99: reply(Bytes(state_.desktop.begin(), state_.desktop.end())); break;

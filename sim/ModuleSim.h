@@ -38,8 +38,10 @@ struct ModuleState {
     std::array<uint8_t, 70> polling{};
     std::array<uint8_t, 100> diagParams{};
     std::array<uint8_t, 40> installer{};
-    std::array<uint8_t, 2> protected80{};
-    std::array<uint8_t, 2> protected81{};
+    std::array<uint8_t, 2> protected80{};  // hardware version: written once, later writes ignored
+    std::array<uint8_t, 2> protected81{};  // LCD type: the first 16 writes are kept
+    int protected80Writes = 0;
+    int protected81Writes = 0;
     Bytes gamma;                 // payload of the last command 30
     Bytes parking;               // payload of the last command 62
     Bytes airSuspension;         // payload of the last command 63

@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -30,6 +32,37 @@ using test::kNoParam;
 using test::RequestControl;
 
 connection::RequestFields& request(WindowHarness& h) { return h.window().session().request; }
+
+// A name and a date field of the installer information: one byte per character, zeros to 20.
+Bytes installerInfo(const QByteArray& name, const QByteArray& date) {
+    Bytes out(40, 0x00);
+    std::copy(name.begin(), name.end(), out.begin());
+    std::copy(date.begin(), date.end(), out.begin() + 20);
+    return out;
+}
+
+// The installation date as its picker shows it.
+QByteArray shownDate(WindowHarness& h) { return h.find<QDateEdit>("DateTimePicker2")->text().toLatin1(); }
+
+// Answers the open confirmation box; false when none is open.
+bool answer(WindowHarness& h, QMessageBox::StandardButton choice) {
+    WindowHarness::waitFor([&] { return h.find<QMessageBox>("ConfirmBox") != nullptr; }, 1000);
+    auto* box = h.find<QMessageBox>("ConfirmBox");
+    if (!box) return false;
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+    box->button(choice)->click();
+    delete box;
+    return true;
+}
+
+QString takeError(WindowHarness& h) {
+    QString text;
+    for (QMessageBox* b : h.window().findChildren<QMessageBox*>("ErrorBox")) {
+        text = b->text();
+        delete b;
+    }
+    return text;
+}
 
 class RecordPageRequests : public ::testing::Test {
 protected:
@@ -67,8 +100,10 @@ TEST_F(RecordPageRequests, EveryControlPostsItsRequest) {
         {"Button35", "Set default GAMMA С", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}},
         {"Button185654444", "Set default GAMMA D", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}},
         // "Extra Coding"
-        {"BitBtn28", "Read Encode", rec::Coding.read, kNoParam, notYet},
-        {"BitBtn29", "Save Encode", rec::Coding.save, kNoParam, notYet},
+        {"BitBtn28", "Read Encode", rec::Coding.read, kNoParam, Bytes{0xA6, 0x01, 0x17}},
+        // what the read above filled the page with, sent back
+        {"BitBtn29", "Save Encode", rec::Coding.save, kNoParam,
+         Bytes{0xA6, 0x11, 0x15, 0x15, 90, 0x02, 24, 24, 0, 0, 0x00, 0x01, 0x10, 0x03, 0x01, 0x00, 0x0A, 0, 0}},
         {"BitBtn51", "LONG", command(cmd::LongUp), kNoParam, Bytes{0xA6, 0x01, 0x05}},
         {"BitBtn73", "LONG", command(cmd::LongDown), kNoParam, Bytes{0xA6, 0x01, 0x06}},
         // "TurboTimer"
@@ -88,7 +123,8 @@ TEST_F(RecordPageRequests, EveryControlPostsItsRequest) {
         {"BitBtn53234242134214", "Read", rec::SensorInputs.read, kNoParam, notYet},
         {"BitBtn60qwrqerqeqw", "Save", rec::SensorInputs.save, kNoParam, notYet},
         // "Installer"
-        {"BitBtn61", "Save Installer info", req::SaveInstallerInfo, kNoParam, notYet},
+        {"BitBtn61", "Save Installer info", req::SaveInstallerInfo, kNoParam,
+         test::withPayload({0xA6, 0x29, 0x61}, installerInfo("Installer Name", shownDate(h)))},
     };
     for (const RequestControl& c : controls) expectRequest(h, c);
 }
@@ -130,7 +166,7 @@ TEST_F(RecordPageRequests, BrightnessEditorAndScrollBarFollowEachOther) {
     expectRequest(h, {"BitBtn30", "Brightness", commandWithParam(cmd::Brightness), 30, Bytes{0xA6, 0x02, 0x32, 0x1E}});
 }
 
-TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCode) {
+TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCodeAndEachSetLocksItself) {
     auto* box = h.find<QGroupBox>("GroupBox40");
     auto* code = h.find<ui::SpinEdit>("LoginSpinEdit");
     ASSERT_TRUE(box && code);
@@ -147,13 +183,91 @@ TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCode) {
     h.click("Button18342");
     EXPECT_TRUE(box->isEnabled());
 
-    // The two "Set" buttons write the module's protected memory; until that exchange is
-    // built they stay disabled, also inside the unlocked box.
-    expectRequest(h, {"Button5122222", "Set", req::SetHardwareVersion, kNoParam, std::nullopt});
-    expectRequest(h, {"Button6errr", "Set", req::SetLcdType, kNoParam, std::nullopt});
+    struct SetButton {
+        const char* name;
+        connection::Request request;
+        const char* named;  // the value as the confirmation names it
+        Bytes frame;
+    };
+    for (const SetButton& s : {SetButton{"Button5122222", req::SetHardwareVersion, "version 79", {0xA6, 0x03, 0x50, 0x4F, 0x4F}},
+                               SetButton{"Button6errr", req::SetLcdType, "type 9", {0xA6, 0x03, 0x51, 0x09, 0x09}}}) {
+        SCOPED_TRACE(s.name);
+        auto* b = h.find<QAbstractButton>(s.name);
+        ASSERT_TRUE(b->isEnabled());
+        h.window().loop().Post(connection::kIdleState);
+        h.mark();
+        // Nothing goes before the value is confirmed; Cancel leaves the button usable.
+        b->click();
+        ASSERT_TRUE(WindowHarness::waitFor([&] { return h.find<QMessageBox>("ConfirmBox") != nullptr; }));
+        EXPECT_TRUE(h.find<QMessageBox>("ConfirmBox")->text().contains(s.named));
+        ASSERT_TRUE(answer(h, QMessageBox::Cancel));
+        EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+        EXPECT_TRUE(b->isEnabled());
+
+        b->click();
+        ASSERT_TRUE(answer(h, QMessageBox::Yes));
+        EXPECT_EQ(request(h).ConnState, s.request.state);
+        EXPECT_EQ(request(h).RequestCommand, s.request.command);
+        EXPECT_EQ(test::hex(h.nextFrame()), test::hex(s.frame));
+        test::settle(h);
+        EXPECT_TRUE(h.framesAfter(100).empty()) << "the value goes once";
+        EXPECT_FALSE(b->isEnabled());
+        b->click();
+        EXPECT_EQ(h.find<QMessageBox>("ConfirmBox"), nullptr);
+        EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+    }
+
+    // The code unlocks both buttons again; each sends what its box holds now.
+    h.click("Button18342");
+    h.find<ui::ComboBox>("ComboBox7")->setCurrentIndex(0);
+    h.find<ui::ComboBox>("ComboBox2")->setCurrentIndex(9);
+    h.mark();
+    h.click("Button5122222");
+    ASSERT_TRUE(answer(h, QMessageBox::Yes));
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x03, 0x50, 0x07, 0x07}));
+    test::settle(h);
+    h.click("Button6errr");
+    ASSERT_TRUE(answer(h, QMessageBox::Yes));
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x03, 0x51, 0x13, 0x13}));
+    test::settle(h);
+
+    // A wrong code afterwards does not lock the box.
     code->setValue(10000);
     h.click("Button18342");
-    EXPECT_TRUE(box->isEnabled()) << "a wrong code afterwards does not lock the box";
+    EXPECT_TRUE(box->isEnabled());
+}
+
+TEST_F(RecordPageRequests, HardwareVersionThatIsNoNumberIsRefusedBeforePosting) {
+    h.find<ui::SpinEdit>("LoginSpinEdit")->setValue(39772);
+    h.click("Button18342");
+    for (const char* text : {"7x", "256", "-1", ""}) {
+        SCOPED_TRACE(text);
+        h.find<ui::ComboBox>("ComboBox7")->setText(text);
+        h.window().loop().Post(connection::kIdleState);
+        h.click("Button5122222");
+        EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+        EXPECT_TRUE(h.find<QAbstractButton>("Button5122222")->isEnabled());
+        EXPECT_EQ(h.find<QMessageBox>("ConfirmBox"), nullptr);
+        EXPECT_TRUE(takeError(h).contains(QString("\"%1\"").arg(text)));
+    }
+}
+
+TEST_F(RecordPageRequests, InstallerNameThatCannotGoAsOneBytePerCharacterIsRefused) {
+    auto* name = h.find<QLineEdit>("Edit15");
+    name->setText(QString::fromUtf8("Иван Петров"));
+    h.window().loop().Post(connection::kIdleState);
+    h.mark();
+    h.click("BitBtn61");
+    EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+    EXPECT_TRUE(takeError(h).contains(QString::fromUtf8("\"Иван Петров\"")));
+
+    // Western European letters go as their own byte.
+    name->setText(QString::fromUtf8("Jürgen Weiß"));
+    h.click("BitBtn61");
+    EXPECT_EQ(test::hex(h.nextFrame()),
+              test::hex(test::withPayload({0xA6, 0x29, 0x61},
+                                          installerInfo(name->text().toLatin1(), shownDate(h)))));
+    EXPECT_EQ(takeError(h), "");
 }
 
 TEST_F(RecordPageRequests, LevelWarningCodesSwitchBothExtraCodingBoxes) {

@@ -85,6 +85,17 @@ TEST(ModuleSim, SavedRecordsComeBackOnTheMatchingRead) {
     EXPECT_EQ(Bytes(ex.replies[0].begin() + 2, ex.replies[0].end()), (Bytes{90, 60, 40, 33, 28, 200}));
 }
 
+TEST(ModuleSim, ProtectedMemoryKeepsTheFirstHardwareVersionAndSixteenLcdTypes) {
+    ModuleSim m;
+    EXPECT_TRUE(send(m, frame(80, {79, 79})).replies.empty());
+    send(m, frame(80, {7, 7}));
+    EXPECT_EQ(m.state().protected80, (std::array<uint8_t, 2>{79, 79}));
+    for (uint8_t type = 10; type < 26; ++type) send(m, frame(81, {type, type}));
+    EXPECT_EQ(m.state().protected81, (std::array<uint8_t, 2>{25, 25}));
+    send(m, frame(81, {12, 12}));
+    EXPECT_EQ(m.state().protected81, (std::array<uint8_t, 2>{25, 25})) << "a 17th write";
+}
+
 TEST(ModuleSim, ServiceDatabaseDownloadAndUpload) {
     ModuleSim m;
     const size_t n = m.state().serviceDb.size();

@@ -3,17 +3,40 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QWidget>
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "records/Coding.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordBinding.h"
 #include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::ui {
 
 namespace {
+
+namespace coding = records::coding;
+
+template <size_t N>
+QStringList items(const std::array<std::string_view, N>& list) {
+    QStringList l;
+    for (std::string_view s : list) l << QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return l;
+}
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Boxes of the page that the record has no place for: reading and saving leave them.
+void noField(QCheckBox* c) {
+    c->setEnabled(false);
+    c->setToolTip("Not part of the module's extra coding: neither read nor saved.");
+}
 
 using Checks = std::vector<std::pair<const char*, const char*>>;
 
@@ -63,6 +86,7 @@ QGroupBox* buildWarnings(PageContext& ctx, QWidget* parent) {
         c->setEnabled(false);
         c->setToolTip("Set by reading the coding or by an installer code");
     }
+    for (const char* name : {"CheckBox50", "CheckBox51", "CheckBox85"}) noField(g->findChild<QCheckBox*>(name));
     return g;
 }
 
@@ -91,6 +115,7 @@ QGroupBox* buildOptions(QWidget* parent) {
     auto* folding = g->findChild<QCheckBox*>("CheckBox56");
     folding->setTristate(true);
     folding->setCheckState(Qt::PartiallyChecked);
+    noField(folding);
     return g;
 }
 
@@ -105,10 +130,15 @@ QGroupBox* buildSpeedLimit(QWidget* parent) {
     usa->setObjectName("RadioButton6");
     grid->addWidget(eu, 0, 2);
     grid->addWidget(usa, 0, 3);
+    const coding::Range range = coding::kSpeedLimitRange;
+    SpinEdit* kmh = kit::spin("SpinEdit3", range.min, range.max, coding::kSpeedLimitStart, coding::kSpeedLimitStep, g);
+    kmh->setAccessibleName("Speed-limit warning threshold, km/h");
+    SpinEdit* mph = kit::spin("SpinEdit111", range.min, range.max, coding::kSpeedLimitMphStart, 1, g);
+    mph->setAccessibleName("Speed-limit warning threshold, mph");
     grid->addWidget(new QLabel("Km/h", g), 1, 0);
-    grid->addWidget(kit::spin("SpinEdit3", 30, 250, 90, 5, g), 1, 1);
+    grid->addWidget(kmh, 1, 1);
     grid->addWidget(new QLabel("M/h", g), 1, 2);
-    grid->addWidget(kit::spin("SpinEdit111", 30, 250, 55, 1, g), 1, 3);
+    grid->addWidget(mph, 1, 3);
     grid->setColumnStretch(4, 1);
     return g;
 }
@@ -118,10 +148,15 @@ QGroupBox* buildCoffeeBreak(QWidget* parent) {
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(3);
     grid->addWidget(makeCheck("CheckBox67", "CoffeeBreak", g), 0, 0, 1, 4);
+    const coding::Range range = coding::kCoffeeBreakRange;
+    SpinEdit* minutes = kit::spin("SpinEdit39", range.min, range.max, coding::kCoffeeBreakStart, coding::kCoffeeBreakStep, g);
+    minutes->setAccessibleName("Coffee-break reminder after driving, minutes");
+    SpinEdit* km = kit::spin("SpinEdit40", range.min, range.max, coding::kCoffeeBreakStart, coding::kCoffeeBreakStep, g);
+    km->setAccessibleName("Coffee-break reminder after driving, km");
     grid->addWidget(new QLabel("Min", g), 1, 0);
-    grid->addWidget(kit::spin("SpinEdit39", 0, 600, 240, 10, g), 1, 1);
+    grid->addWidget(minutes, 1, 1);
     grid->addWidget(new QLabel("Km", g), 1, 2);
-    grid->addWidget(kit::spin("SpinEdit40", 0, 600, 240, 10, g), 1, 3);
+    grid->addWidget(km, 1, 3);
     grid->setColumnStretch(4, 1);
     return g;
 }
@@ -130,16 +165,11 @@ QGroupBox* buildLongPress(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxLongPress", "2 sec. press UP/DOWN button", parent);
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(2);
-    const QStringList actions{"Dimmer form",
-                              "Oil level form",
-                              "Set warning speed",
-                              "Fast menu",
-                              "Acceleration 0-100 km / h",
-                              "Set zero level for boost sensor",
-                              "No action",
-                              ""};
-    auto* up = new ComboBox("ComboBox37", actions, "Dimmer form", false, g);
-    auto* down = new ComboBox("ComboBox38", actions, "Oil level form", false, g);
+    const QStringList actions = items(coding::kLongPressActions);
+    auto* up = new ComboBox("ComboBox37", actions, q(coding::kStartLongUp), false, g);
+    auto* down = new ComboBox("ComboBox38", actions, q(coding::kStartLongDown), false, g);
+    up->setAccessibleName("Action of a long press of UP");
+    down->setAccessibleName("Action of a long press of DOWN");
     up->setMinimumContentsLength(24);
     down->setMinimumContentsLength(24);
     // The LONG buttons let the chosen action be tried on the module at once.
@@ -149,6 +179,8 @@ QGroupBox* buildLongPress(PageContext& ctx, QWidget* parent) {
     longDown->setIcon(pictures::arrow(Qt::DownArrow));
     longUp->setToolTip("Long press of UP on the module");
     longDown->setToolTip("Long press of DOWN on the module");
+    longUp->setAccessibleName("Try a long press of UP on the module");
+    longDown->setAccessibleName("Try a long press of DOWN on the module");
     grid->addWidget(new QLabel("Long Up press", g), 0, 0);
     grid->addWidget(up, 1, 0);
     grid->addWidget(longUp, 1, 1);
@@ -163,10 +195,12 @@ QWidget* buildSmallLists(QWidget* parent) {
     auto* grid = new QGridLayout(w);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
-    auto* remap = new ComboBox("ComboBox13", {"No remap", "Remap 29pin -> 33pin"}, {}, false, w);
+    auto* remap = new ComboBox("ComboBox13", items(coding::kInputRemaps), {}, false, w);
     remap->setItemIndex(0);
-    auto* fuel = new ComboBox("ComboBox15", {"99 l/100km", "30 l/100km"}, {}, false, w);
+    remap->setAccessibleName("Extended input 1 remap");
+    auto* fuel = new ComboBox("ComboBox15", items(coding::kFuelGaugeRanges), {}, false, w);
     fuel->setItemIndex(0);
+    fuel->setAccessibleName("Range of the instant fuel consumption gauge");
     grid->addWidget(new QLabel("Extended input 1 remap", w), 0, 0);
     grid->addWidget(remap, 1, 0);
     grid->addWidget(new QLabel("Instant fuel consumption", w), 0, 1);
@@ -174,41 +208,152 @@ QWidget* buildSmallLists(QWidget* parent) {
     return w;
 }
 
+// The page owns the record's binding: "Read Encode" fills the editors from the module's
+// reply, "Save Encode" packs them and sends the record.
+class ExtraCodingPage : public QWidget {
+public:
+    explicit ExtraCodingPage(PageContext& ctx) : ctx_(ctx) {
+        setObjectName("cxTabSheet5");
+        binding_ = std::make_unique<RecordBinding<coding::Codec>>(
+            ctx_, connection::rec::Coding, [this] { return editors(); },
+            [this](const coding::CodingEditors& e) { setEditors(e); });
+        build();
+        bind();
+    }
+
+private:
+    void build() {
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(6, 6, 6, 6);
+        const auto& rec = connection::rec::Coding;
+        v->addLayout(kit::buttonRow(
+            {kit::handlerButton(this, "BitBtn28", "Read Encode", rec.read.state, [this] { binding_->read(); }),
+             kit::handlerButton(this, "BitBtn29", "Save Encode", rec.save.state, [this] { binding_->save(); })}));
+
+        auto* columns = new QHBoxLayout;
+        columns->setSpacing(8);
+        auto* left = new QVBoxLayout;
+        left->addWidget(buildWarnings(ctx_, this));
+        left->addWidget(buildOptions(this));
+        left->addStretch(1);
+        columns->addLayout(left, 3);
+
+        auto* right = new QVBoxLayout;
+        right->addWidget(buildSpeedLimit(this));
+        right->addWidget(buildCoffeeBreak(this));
+        auto* pair = new QHBoxLayout;
+        auto* colour = new RadioGroup("RadioGroup2", "Line color", items(coding::kLineColours), 2, this);
+        colour->setItemIndex(0);
+        pair->addWidget(colour);
+        pair->addWidget(
+            new RadioGroup("RadioGroup17", "Coolant temperature source", items(coding::kCoolantSources), 1, this));
+        right->addLayout(pair);
+        right->addWidget(buildLongPress(ctx_, this));
+        right->addWidget(buildSmallLists(this));
+        right->addStretch(1);
+        columns->addLayout(right, 2);
+        v->addLayout(columns, 1);
+        kit::fitGroupTitles(this);
+    }
+
+    // The editors by their names, all on this page.
+    template <class T>
+    T* editor(const char* name) {
+        T* w = findChild<T*>(name);
+        if (!w) throw std::logic_error(std::string("no editor ") + name + " on the Extra Coding page");
+        return w;
+    }
+
+    void bind() {
+        flags_ = kit::checkBoxes(this, coding::kFlags);
+        speedKmh_ = editor<SpinEdit>("SpinEdit3");
+        speedMph_ = editor<SpinEdit>("SpinEdit111");
+        breakMinutes_ = editor<SpinEdit>("SpinEdit39");
+        breakKm_ = editor<SpinEdit>("SpinEdit40");
+        lineColour_ = editor<RadioGroup>("RadioGroup2");
+        coolantSource_ = editor<RadioGroup>("RadioGroup17");
+        eu_ = editor<QRadioButton>("RadioButton5");
+        usa_ = editor<QRadioButton>("RadioButton6");
+        longUp_ = editor<ComboBox>("ComboBox37");
+        longDown_ = editor<ComboBox>("ComboBox38");
+        inputRemap_ = editor<ComboBox>("ComboBox13");
+        fuelGaugeRange_ = editor<ComboBox>("ComboBox15");
+        repeatedMessagesOff_ = editor<QCheckBox>("CheckBox63");
+        oilTempFromG266_ = editor<QCheckBox>("CheckBox43");
+
+        // The threshold is stored in km/h; the mph editor follows it and leads it back.
+        // A change fires only when a value really changes, so the pair comes to rest.
+        connect(speedKmh_, &QSpinBox::valueChanged, this,
+                [this](int kmh) { speedMph_->setValue(coding::mphFromKmh(kmh)); });
+        connect(speedMph_, &QSpinBox::valueChanged, this, [this](int mph) {
+            if (!followingRead_) speedKmh_->setValue(coding::kmhFromMph(mph));
+        });
+    }
+
+    coding::CodingEditors editors() const {
+        coding::CodingEditors e;
+        e.flags = kit::readFlags(flags_);
+        e.speedLimit = speedKmh_->value();
+        e.breakMinutes = breakMinutes_->value();
+        e.breakKm = breakKm_->value();
+        e.lineColour = lineColour_->itemIndex();
+        e.eu = eu_->isChecked();
+        e.longUp = longUp_->itemIndex();
+        e.longDown = longDown_->itemIndex();
+        e.repeatedMessagesOff = repeatedMessagesOff_->isChecked();
+        e.coolantSource = coolantSource_->itemIndex();
+        e.oilTempFromG266 = oilTempFromG266_->isChecked();
+        e.inputRemap = inputRemap_->itemIndex();
+        e.fuelGaugeRange = fuelGaugeRange_->itemIndex();
+        e.levelWarnings = need(ctx_.shared.levelWarnings[1], "CheckBox49").isChecked();
+        return e;
+    }
+
+    void setEditors(const coding::CodingEditors& e) {
+        // The module's threshold is shown as it is: the mph editor follows it without
+        // leading it back, so reading and saving again sends the same byte.
+        followingRead_ = true;
+        speedKmh_->setClamped(e.speedLimit);
+        speedMph_->setValue(coding::mphFromKmh(speedKmh_->value()));
+        followingRead_ = false;
+        breakMinutes_->setClamped(e.breakMinutes);
+        breakKm_->setClamped(e.breakKm);
+        kit::showFlags(flags_, e.flags);
+        lineColour_->setItemIndex(e.lineColour);
+        // Whichever unit the record names is checked, and the other cleared.
+        (e.eu ? eu_ : usa_)->setChecked(true);
+        longUp_->setItemIndex(e.longUp);
+        longDown_->setItemIndex(e.longDown);
+        repeatedMessagesOff_->setChecked(e.repeatedMessagesOff);
+        coolantSource_->setItemIndex(e.coolantSource);
+        oilTempFromG266_->setChecked(e.oilTempFromG266);
+        inputRemap_->setItemIndex(e.inputRemap);
+        fuelGaugeRange_->setItemIndex(e.fuelGaugeRange);
+        for (QCheckBox* c : ctx_.shared.levelWarnings) need(c, "CheckBox48/49").setChecked(e.levelWarnings);
+    }
+
+    PageContext& ctx_;
+    std::unique_ptr<RecordBinding<coding::Codec>> binding_;
+    std::array<QCheckBox*, coding::kFlags.size()> flags_{};
+    SpinEdit* speedKmh_ = nullptr;           // SpinEdit3
+    SpinEdit* speedMph_ = nullptr;           // SpinEdit111
+    SpinEdit* breakMinutes_ = nullptr;       // SpinEdit39
+    SpinEdit* breakKm_ = nullptr;            // SpinEdit40
+    RadioGroup* lineColour_ = nullptr;       // RadioGroup2
+    RadioGroup* coolantSource_ = nullptr;    // RadioGroup17
+    QRadioButton* eu_ = nullptr;             // RadioButton5
+    QRadioButton* usa_ = nullptr;            // RadioButton6
+    ComboBox* longUp_ = nullptr;             // ComboBox37
+    ComboBox* longDown_ = nullptr;           // ComboBox38
+    ComboBox* inputRemap_ = nullptr;         // ComboBox13
+    ComboBox* fuelGaugeRange_ = nullptr;     // ComboBox15
+    QCheckBox* repeatedMessagesOff_ = nullptr;  // CheckBox63
+    QCheckBox* oilTempFromG266_ = nullptr;   // CheckBox43
+    bool followingRead_ = false;
+};
+
 }  // namespace
 
-QWidget* createExtraCodingPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("cxTabSheet5");
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn28", "Read Encode", connection::rec::Coding.read),
-                                 kit::requestButton(ctx, page, "BitBtn29", "Save Encode", connection::rec::Coding.save)}));
-
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(8);
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildWarnings(ctx, page));
-    left->addWidget(buildOptions(page));
-    left->addStretch(1);
-    columns->addLayout(left, 3);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildSpeedLimit(page));
-    right->addWidget(buildCoffeeBreak(page));
-    auto* pair = new QHBoxLayout;
-    auto* colour = new RadioGroup("RadioGroup2", "Line color", {"Blue", "Red", "Yellow", "Green", "White"}, 2, page);
-    colour->setItemIndex(0);
-    pair->addWidget(colour);
-    pair->addWidget(new RadioGroup("RadioGroup17", "Coolant temperature source",
-                                   {"Dashboard (G2)", "Motor ECU (G62)", "CAN comfort"}, 1, page));
-    right->addLayout(pair);
-    right->addWidget(buildLongPress(ctx, page));
-    right->addWidget(buildSmallLists(page));
-    right->addStretch(1);
-    columns->addLayout(right, 2);
-    v->addLayout(columns, 1);
-    kit::fitGroupTitles(page);
-    return page;
-}
+QWidget* createExtraCodingPage(PageContext& ctx) { return new ExtraCodingPage(ctx); }
 
 }  // namespace orvanta::ui

@@ -7,7 +7,13 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
 
+#include "connection/GenericStates.h"
+#include "records/Installer.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
@@ -16,9 +22,30 @@ namespace orvanta::ui {
 
 namespace {
 
-constexpr int kUnlockCode = 39772;
-constexpr int kLevelWarningsOffCode = 26328;
-constexpr int kLevelWarningsOnCode = 29494;
+namespace installer = records::installer;
+namespace req = connection::req;
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The protected memory takes few writes: the value is named and confirmed first, Cancel
+// being the default; only Yes packs it and posts. Not modal to the loop: it keeps running.
+void confirmThenPost(PageContext& ctx, QWidget* owner, const QString& question, std::array<uint8_t, 2> payload,
+                     connection::Request request, QPushButton* used) {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Warning", question, QMessageBox::Yes | QMessageBox::Cancel,
+                                ctx.window);
+    box->setObjectName("ConfirmBox");
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::buttonClicked, owner, [&ctx, box, payload, request, used](QAbstractButton* b) {
+        if (box->standardButton(b) != QMessageBox::Yes) return;
+        // Each value is sent at most once per unlock: the button locks itself when used.
+        used->setEnabled(false);
+        std::copy(payload.begin(), payload.end(), ctx.session.RxRecord.begin());
+        ctx.loop.Post(request);
+    });
+    box->open();
+}
 
 QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBox40", "Protected internal memory", parent);
@@ -28,12 +55,19 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
     grid->setVerticalSpacing(4);
     grid->setHorizontalSpacing(8);
 
-    auto* version = new ComboBox("ComboBox7", {"7", "72", "75", "76", "77", "78", "79"}, "79", true, g);
+    QStringList versions;
+    for (std::string_view v : installer::kHwVersions) versions << q(v);
+    auto* version = new ComboBox("ComboBox7", versions, q(installer::kStartHwVersion), true, g);
+    version->setAccessibleName("Hardware version to write into the protected memory");
     QPushButton* setVersion = makeButton("Button5122222", "Set", g);
-    auto* type = new ComboBox("ComboBox2", {}, "Display type", false, g);
+    setVersion->setAccessibleName("Set the hardware version");
+    // The window copies the display types of the "Config" page in at start-up.
+    auto* type = new ComboBox("ComboBox2", {}, q(installer::kStartLcdType), false, g);
     ctx.shared.lcdTypeCopies.push_back(type);
     type->setMinimumContentsLength(24);
+    type->setAccessibleName("LCD type to write into the protected memory");
     QPushButton* setType = makeButton("Button6errr", "Set", g);
+    setType->setAccessibleName("Set the LCD type");
 
     grid->addWidget(new QLabel("1. HardWare Version", g), 0, 0);
     grid->addWidget(version, 1, 0);
@@ -50,23 +84,36 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
     grid->addWidget(warning, 4, 0, 1, 3);
     grid->setColumnStretch(0, 1);
 
-    auto& loop = ctx.loop;
-    kit::declareRequest(setVersion, connection::req::SetHardwareVersion.state);
-    kit::declareRequest(setType, connection::req::SetLcdType.state);
-    // Each value is sent at most once per unlock: the button locks itself when used.
-    QObject::connect(setVersion, &QPushButton::clicked, setVersion, [&ctx, &loop, version, setVersion] {
-        bool ok = false;
-        version->text().trimmed().toInt(&ok, 10);
-        if (!ok) {
-            ctx.showError(QString("The hardware version must be a whole number; \"%1\" is not.").arg(version->text()));
+    // The states send what the handler packed into RxRecord: the value, twice.
+    auto& states = ctx.loop.states();
+    connection::addRxRecordSendState(states, req::SetHardwareVersion.state, 2);
+    connection::addRxRecordSendState(states, req::SetLcdType.state, 2);
+    kit::declareRequest(setVersion, req::SetHardwareVersion.state);
+    kit::declareRequest(setType, req::SetLcdType.state);
+
+    QObject::connect(setVersion, &QPushButton::clicked, setVersion, [&ctx, version, setVersion] {
+        const QString text = version->text();
+        const std::optional<uint8_t> value = installer::hardwareVersion(text.toStdString());
+        if (!value) {
+            ctx.showError(QString("The hardware version must be a whole number from 0 to 255; \"%1\" is not.").arg(text));
             return;
         }
-        setVersion->setEnabled(false);
-        loop.Post(connection::req::SetHardwareVersion);
+        confirmThenPost(ctx, setVersion,
+                        QString("Write hardware version %1 into the module's protected memory?\n\n"
+                                "The hardware version can be written only once.")
+                            .arg(*value),
+                        installer::protectedPayload(*value), req::SetHardwareVersion, setVersion);
     });
-    QObject::connect(setType, &QPushButton::clicked, setType, [&loop, setType] {
-        setType->setEnabled(false);
-        loop.Post(connection::req::SetLcdType);
+    QObject::connect(setType, &QPushButton::clicked, setType, [&ctx, type, setType] {
+        const int index = type->itemIndex();
+        const uint8_t value = installer::lcdTypeValue(index);
+        const QString chosen = index < 0 ? QString("no display type chosen") : type->itemText(index);
+        confirmThenPost(ctx, setType,
+                        QString("Write LCD type %1 (%2) into the module's protected memory?\n\n"
+                                "The display type can be changed at most 16 times.")
+                            .arg(value)
+                            .arg(chosen.isEmpty() ? QString("an entry without a name") : chosen),
+                        installer::protectedPayload(value), req::SetLcdType, setType);
     });
     return g;
 }
@@ -77,16 +124,34 @@ QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
     grid->setVerticalSpacing(4);
     auto* name = new QLineEdit("Installer Name", g);
     name->setObjectName("Edit15");
-    name->setMaxLength(18);
+    name->setMaxLength(static_cast<int>(installer::kNameMaxLength));
+    name->setAccessibleName("Installer name");
     auto* date = new QDateEdit(QDate(2019, 12, 2), g);
     date->setObjectName("DateTimePicker2");
     date->setCalendarPopup(true);
     date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    date->setAccessibleName("Date of installation");
     grid->addWidget(name, 0, 0);
     grid->addWidget(new QLabel("Date installation Orvanta", g), 1, 0);
     grid->addWidget(date, 2, 0);
-    QPushButton* save = kit::requestButton(ctx, g, "BitBtn61", "Save Installer info", connection::req::SaveInstallerInfo);
-    save->setFont(boldFont(save));
+
+    connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize);
+    QPushButton* save = kit::handlerButton(g, "BitBtn61", "Save Installer info", req::SaveInstallerInfo.state,
+                                           [&ctx, name, date] {
+        const QDate d = date->date();
+        const std::u16string dateText = installer::dateText(
+            QLocale().toString(d, QLocale::ShortFormat).toStdU16String(), d.day(), d.month(), d.year());
+        installer::InstallerInfo info{};
+        try {
+            info = installer::packInfo(name->text().toStdU16String(), dateText);
+        } catch (const installer::TextFieldError& err) {
+            // Nothing is sent rather than a garbled name.
+            ctx.showError(QString::fromStdString(err.what()));
+            return;
+        }
+        std::copy(info.begin(), info.end(), ctx.session.RxRecord.begin());
+        ctx.loop.Post(req::SaveInstallerInfo);
+    }, true);
     grid->addWidget(save, 3, 0);
     grid->setColumnStretch(1, 1);
     return g;
@@ -98,24 +163,29 @@ QGroupBox* buildLogin(PageContext& ctx, QWidget* parent, QGroupBox* locked) {
     QGroupBox* g = makeGroup("GroupBoxLogin", "Installer login", parent);
     auto* grid = new QGridLayout(g);
     grid->addWidget(new QLabel("Enter Login", g), 0, 0);
-    SpinEdit* code = kit::spin("LoginSpinEdit", 10000, 99999, 10000, 1, g);
+    SpinEdit* code = kit::spin("LoginSpinEdit", installer::kLoginMin, installer::kLoginMax, installer::kLoginMin, 1, g);
     code->setMinimumWidth(80);
+    code->setAccessibleName("Installer login code");
     grid->addWidget(code, 1, 0);
     QPushButton* login = makeButton("Button18342", "Login", g);
     grid->addWidget(login, 1, 1);
     grid->setColumnStretch(2, 1);
     QWidget* window = ctx.window;
     QObject::connect(login, &QPushButton::clicked, login, [&ctx, window, code, locked, setButtons] {
-        const int value = code->value();
-        if (value == kUnlockCode) {
+        const installer::Login result = installer::login(code->value());
+        switch (result) {
+        case installer::Login::Unlock:
             locked->setEnabled(true);
             for (QPushButton* b : setButtons) kit::setEnabledIfAvailable(b, true);
             return;
-        }
-        if (value == kLevelWarningsOffCode || value == kLevelWarningsOnCode) {
+        case installer::Login::LevelWarningsOff:
+        case installer::Login::LevelWarningsOn: {
             // The coolant and oil level warnings of the extra coding always go together.
-            for (QCheckBox* c : ctx.shared.levelWarnings) need(c, "CheckBox48/49").setChecked(value == kLevelWarningsOnCode);
+            const bool on = result == installer::Login::LevelWarningsOn;
+            for (QCheckBox* c : ctx.shared.levelWarnings) need(c, "CheckBox48/49").setChecked(on);
             return;
+        }
+        case installer::Login::Invalid: break;
         }
         // Not modal: the connection loop keeps running while the box is up.
         auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), "Invalide login", QMessageBox::Yes,
