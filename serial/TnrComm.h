@@ -1,8 +1,18 @@
 #pragma once
 // The serial port component: owns one port, counts what arrives, queues it for Read,
 // keeps the device list and tells subscribers when the port opens, closes or changes.
+//
+// Threads. The operations are called from one thread, the window's. While the port is
+// open a reader thread of the component waits for input. Callbacks run as follows:
+//  - the event hook (SetEventHook): DataArrived and Lost both on the reader thread;
+//  - NotifyAdd subscribers: notification 1 after a loss of the port on the reader
+//    thread; 1 from closing, 2 and 3 on the thread that made the call.
+// A callback may close or reopen the port, or destroy the component, also on the
+// reader thread. The reader cannot wait for itself, so it is then not waited for: it
+// ends as soon as the callback returns and touches nothing of the component after that.
+// An exception leaving a callback on the reader thread is dropped there.
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +47,7 @@ public:
     uint32_t BaudRate() const override;
     void SetBaudRate(uint32_t rate) override;
     void ClearDeviceInput() override;
+    uint32_t ClearDeviceInputMark() override;
     void ClearDeviceBuffers() override;
     void SendChar(uint16_t ch) override;
     void SendData(const uint8_t* data, uint32_t size) override;
@@ -56,8 +67,9 @@ public:
     void SetByteSize(uint8_t bits);
     void SetStreamProtocol(StreamProtocol p);
 
-    // How long Read waits for bytes it was asked for but the queue does not hold.
-    void SetReadWaitMs(uint32_t ms) { readWaitMs_ = ms; }
+    // How long closing lets queued output leave before it discards the rest. Bounded,
+    // because with flow control a stalled line would never drain.
+    static constexpr std::chrono::milliseconds kDrainDeadline{100};
 
     // Port number and device list.
     uint16_t ComPortNo() const { return comPortNo_; }
@@ -83,11 +95,15 @@ public:
     const std::string& LastErrorString() const { return lastError_; }
 
 private:
+    using Flag = std::shared_ptr<std::atomic<bool>>;
+
     void open();
     void close();
+    void stopReader();
+    void drainOutput();
     void applySettings();
-    void readerLoop();
-    void handleLoss();
+    void readerLoop(const Flag& stop, const Flag& alive);
+    void handleLoss(const Flag& alive);
     void notify(int code);
     void fireHook(PortEvent e);
 
@@ -96,19 +112,25 @@ private:
     LineSettings settings_;
 
     std::atomic<bool> open_{false};
-    std::atomic<bool> stop_{false};
     std::thread reader_;
+    std::mutex readerStart_;
+    // The running reader's own stop flag: a reader left running by a callback that
+    // reopened the port must not go on with the new one.
+    Flag readerStop_;
+    // Cleared when the component is destroyed; the reader and the callback loops hold
+    // it to know whether the component is still there after a callback.
+    Flag alive_ = std::make_shared<std::atomic<bool>>(true);
     // Shared by everything that uses the descriptor; taken exclusively to close it.
     mutable std::shared_mutex deviceMutex_;
 
+    // Guards the queue and, with it, totalReceived_'s growth: a byte is counted in the
+    // same step that queues it, so every counted byte is a queued one.
     mutable std::mutex queueMutex_;
-    std::condition_variable queueCv_;
     std::vector<uint8_t> queue_;
     size_t queueHead_ = 0;
 
     std::atomic<uint32_t> totalReceived_{0};
     std::atomic<uint32_t> totalSent_{0};
-    uint32_t readWaitMs_ = 250;
 
     std::mutex hookMutex_;
     std::function<void(PortEvent)> hook_;
