@@ -68,8 +68,11 @@ std::string TnrComm::PortName() const {
     for (const TnrDevice& d : devices_)
         if (d.Data == comPortNo_) return d.PortName;
     // The chosen port was unplugged: keep trying it by path, so it is found again when
-    // it comes back rather than some other port.
-    if (comPortNo_ == selectedNo_ && !selectedPath_.empty()) return selectedPath_;
+    // it comes back rather than some other port; but not once another adapter has
+    // taken that name (it would have been chosen again were it the same one).
+    if (comPortNo_ == selectedNo_ && !selectedPath_.empty() &&
+        std::none_of(devices_.begin(), devices_.end(), [this](const TnrDevice& d) { return d.PortName == selectedPath_; }))
+        return selectedPath_;
     return "COM" + std::to_string(comPortNo_);
 }
 
@@ -325,6 +328,16 @@ void TnrComm::SetDeviceIndex(int index) {
     SetComPortNo(static_cast<uint16_t>(d->Data & 0xFFFF));
 }
 
+bool TnrComm::SelectPort(const std::string& path) {
+    for (const TnrDevice& d : GetDeviceList()) {
+        if (samePortPath(d.PortName, path)) {
+            SetComPortNo(static_cast<uint16_t>(d.Data & 0xFFFF));
+            return true;
+        }
+    }
+    return false;
+}
+
 void TnrComm::DeviceListLoad() {
     std::vector<FoundPort> found;
     if (ports_) {
@@ -348,20 +361,40 @@ void TnrComm::rememberSelection() {
         if (d.Data == comPortNo_) {
             selectedNo_ = comPortNo_;
             selectedPath_ = d.PortName;
+            selectedIdentity_ = d.Identity;
             return;
         }
     }
-    if (selectedNo_ != comPortNo_) selectedPath_.clear();  // a number set by hand, not a listed port
+    if (selectedNo_ != comPortNo_) {  // a number set by hand, not a listed port
+        selectedPath_.clear();
+        selectedIdentity_.clear();
+    }
 }
 
 void TnrComm::restoreSelection() {
     if (selectedPath_.empty()) return;
-    for (const TnrDevice& d : devices_) {
-        if (d.PortName == selectedPath_) {
-            // Same device, new number: an open port stays open.
-            comPortNo_ = selectedNo_ = static_cast<uint16_t>(d.Data & 0xFFFF);
-            return;
+    const TnrDevice* found = nullptr;
+    // The same adapter first, wherever it is now: plugged back, it may get another name.
+    if (!selectedIdentity_.empty()) {
+        auto it = std::find_if(devices_.begin(), devices_.end(),
+                               [this](const TnrDevice& d) { return d.Identity == selectedIdentity_; });
+        if (it != devices_.end()) found = &*it;
+    }
+    // Then the same name, unless another adapter has taken it meanwhile.
+    if (!found) {
+        for (const TnrDevice& d : devices_) {
+            bool other = !selectedIdentity_.empty() && !d.Identity.empty() && d.Identity != selectedIdentity_;
+            if (d.PortName == selectedPath_ && !other) {
+                found = &d;
+                break;
+            }
         }
+    }
+    if (found) {
+        // Same device, maybe a new number: an open port stays open.
+        comPortNo_ = selectedNo_ = static_cast<uint16_t>(found->Data & 0xFFFF);
+        selectedPath_ = found->PortName;
+        return;
     }
     // Gone. If its number now belongs to another port, move off it to a free number.
     auto used = [this](uint32_t n) {

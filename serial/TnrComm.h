@@ -79,10 +79,15 @@ public:
     const TnrDevice* GetDevice(int index) const;
     int GetDeviceIndex() const;
     void SetDeviceIndex(int index);
+    // Chooses the listed port that path names, links such as /dev/serial/by-id/...
+    // resolved on both sides (a port the system lists is listed under its own name).
+    // Returns false, choosing nothing, when no entry is that port.
+    bool SelectPort(const std::string& path);
     void DeviceListLoad();
-    // Rebuilds the list and sends notification 3. The chosen port stays chosen by its
-    // path: its number follows it when other ports come or go, and when it is gone the
-    // number no longer names another port.
+    // Rebuilds the list and sends notification 3. The chosen port stays chosen: its
+    // number follows it when other ports come or go; a USB adapter plugged back under
+    // another name is found again by its identity; another adapter is never taken for
+    // it, even under its old name. While it is gone the number names no other port.
     void Update();
     // Ports to list besides those the system reports (--port, the simulated module).
     void AddExtraPort(const FoundPort& port);
@@ -145,6 +150,7 @@ private:
     // number is still selectedNo_); opened by path while it is out of the list.
     uint16_t selectedNo_ = 0;
     std::string selectedPath_;
+    std::string selectedIdentity_;
     void rememberSelection();
     void restoreSelection();
     std::vector<FoundPort> extraPorts_;
