@@ -264,8 +264,7 @@ void ConnectionLoop::onPortEvent(serial::PortEvent e) {
 }
 
 void ConnectionLoop::beginExchange() {
-    port_.ClearDeviceInput();
-    storeBaseline();
+    baseline_ = port_.ClearDeviceInputMark();
 }
 
 void ConnectionLoop::storeBaseline() { baseline_ = port_.TotalReceived(); }

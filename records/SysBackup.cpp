@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+#include <random>
 
 namespace orvanta::records {
 namespace {
@@ -36,12 +36,22 @@ fs::path followLinks(fs::path p) {
     return p;
 }
 
-mode_t newFileMode(const fs::path& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// Creates a file of a fresh name beside the target, for this save alone (O_EXCL).
+// Mode 0666 lets the kernel apply the umask, as for any file the user creates; the
+// process's umask is never touched (other threads may be creating files).
+int createTemp(const fs::path& dir, const std::string& base, std::string& name) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device rd;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        for (int i = 0; i < 6; ++i) suffix += kChars[pick(rd)];
+        name = (dir / ("." + base + "." + suffix)).string();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
@@ -63,19 +73,17 @@ void saveSysBackup(const std::string& path, const SysRecord& rec) {
     if (path.empty()) cannotCreate(path, ENOENT);
     const fs::path target = followLinks(fs::path(path));
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-
-    const int fd = ::mkstemp(name.data());
+    std::string tmp;
+    const int fd = createTemp(dir, target.filename().string(), tmp);
     if (fd < 0) cannotCreate(path, errno);
-    const std::string tmp(name.data());
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
         cannotCreate(path, err);
     };
-    if (::fchmod(fd, newFileMode(target)) != 0) fail(errno);
+    // An earlier backup keeps its mode.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 07777) != 0) fail(errno);
     if (!writeAll(fd, rec.data(), rec.size())) fail(errno);
     if (::fsync(fd) != 0) fail(errno);
     if (::close(fd) != 0) {

@@ -21,12 +21,17 @@ public:
     virtual void SetBaudRate(uint32_t rate) = 0;
 
     virtual void ClearDeviceInput() = 0;
+    // Discards pending input and returns TotalReceived as of that same instant, in one
+    // step under the queue's lock. A byte arriving just after is counted after the mark,
+    // so what is counted from the mark on is exactly what Read can take from then on.
+    virtual uint32_t ClearDeviceInputMark() = 0;
     virtual void ClearDeviceBuffers() = 0;
 
     virtual void SendChar(uint16_t ch) = 0;
     virtual void SendData(const uint8_t* data, uint32_t size) = 0;
-    // Takes up to size bytes from the receive queue; positions it could not fill keep
-    // their content. Returns how many it took.
+    // Takes up to size bytes of those already received and returns at once: every byte
+    // TotalReceived counts is already queued, so there is nothing worth waiting for.
+    // Positions it could not fill keep their content. Returns how many it took.
     virtual uint32_t Read(uint8_t* buffer, uint32_t size) = 0;
 
     virtual uint32_t TotalReceived() const = 0;

@@ -88,6 +88,7 @@ void appendDevices(std::vector<TnrDevice>& list, const std::vector<FoundPort>& p
         d.Description = p.description;
         d.Manufacturer = p.manufacturer;
         d.Service = p.driver;
+        d.Identity = p.identity;
         d.NameFriendly = name + (p.description.empty() ? "" : " (" + p.description + ")");
         addDeviceSorted(list, std::move(d));
     }

@@ -13,6 +13,10 @@ struct FoundPort {
     std::string description;   // product or model text, may be empty
     std::string manufacturer;
     std::string driver;        // kernel driver
+    // What stays the same when the adapter comes back under another name (USB ids and
+    // serial number, interface; Bluetooth address and channel); empty when unknown.
+    // (Defaulted, so that the many {name, path, ...} initialisers may leave it out.)
+    std::string identity{};
 };
 
 // One entry of the device list.
@@ -25,6 +29,7 @@ struct TnrDevice {
     std::string Description;
     std::string Manufacturer;
     std::string Service;
+    std::string Identity;      // FoundPort::identity
 };
 
 constexpr int32_t kFirstUnnumberedPort = 4097;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "serial/SerialTypes.h"
@@ -17,26 +18,34 @@ public:
 
     virtual ~SerialDevice() = default;
 
-    // Opens exclusively and applies the settings; throws SerialError::openFailure.
+    // Opens exclusively and applies the settings; throws SerialError (openFailure when
+    // the device cannot be had, as apply() when it refuses the settings).
     virtual void open(const std::string& path, const LineSettings& settings) = 0;
+    // Gives back whatever open() changed on the device, then closes it.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    // Throws SerialError when the port refuses them.
+    // Throws SerialError when the port refuses them, also when the driver quietly ran
+    // the line at another bit rate than asked (kind InvalidSettings).
     virtual void apply(const LineSettings& settings) = 0;
 
-    // Blocks until input is readable, the device is gone, or wake() is called.
+    // Blocks until input may be readable, the device is gone, or wake() is called.
     // Called only by the component's reader thread.
     virtual Wait waitInput() = 0;
     // Interrupts a waitInput() in progress (or the next one). Safe from any thread.
     virtual void wake() = 0;
-    // Non-blocking read of what is there; 0 when nothing; -1 when the device is gone.
+    // Non-blocking read of what is there, after waitInput() said Readable. 0 when
+    // nothing is there, which is normal: a purge may take the bytes between the wait and
+    // the read. -1 only when the system says the device is gone (a hang-up or error
+    // seen by the wait, or a read failing with the device's absence).
     virtual long readAvailable(uint8_t* buffer, size_t size) = 0;
 
     // Writes every byte, waiting (bounded) while the driver's queue is full.
     virtual bool write(const uint8_t* data, size_t size) = 0;
-    virtual void purge(bool input, bool output) = 0;
-    // Bytes the driver holds on each side, for the ReadyForRead/NotYetSend figures.
-    virtual size_t pendingOutput() const = 0;
+    // Discards what the driver holds on the sides named. False when the driver refused;
+    // the input side is then emptied by reading it, the output side may still go out.
+    virtual bool purge(bool input, bool output) = 0;
+    // Bytes the driver still has to send; none when the driver cannot tell.
+    virtual std::optional<size_t> pendingOutput() const = 0;
 };
 
 std::unique_ptr<SerialDevice> createPlatformSerialDevice();

@@ -39,7 +39,21 @@ SerialError SerialError::openFailure(const std::string& port, int sysCode) {
     return SerialError(kindOfErrno(sysCode), port, sysCode, sys, text);
 }
 
+SerialError SerialError::rateRefused(const std::string& port, uint32_t requested, uint32_t actual) {
+    const std::string want = std::to_string(requested), got = std::to_string(actual);
+    SerialError e(ErrorKind::InvalidSettings, port, EINVAL, "bit rate " + want + " not available, the driver set " + got,
+                  port + ": cannot run at " + want + " bit/s (the driver set " + got + ")");
+    e.hint_ = "The adapter on " + port + " cannot run at " + want + " bit/s (it set " + got + ").";
+    return e;
+}
+
+bool rateMatches(uint32_t requested, uint32_t actual) {
+    const uint64_t diff = requested > actual ? requested - actual : actual - requested;
+    return actual != 0 && diff * 50 <= requested;
+}
+
 std::string SerialError::hint() const {
+    if (!hint_.empty()) return hint_;
     switch (kind_) {
     case ErrorKind::NotFound:
         return "No such device: " + port_ + ". Plug in the adapter or choose another port.";

@@ -34,6 +34,8 @@ public:
 
     // The opening failure: `Device "<port>" Open Error !!!`, CR, the system's message.
     static SerialError openFailure(const std::string& port, int sysCode);
+    // The driver ran the line at `actual` bit/s when `requested` was asked for.
+    static SerialError rateRefused(const std::string& port, uint32_t requested, uint32_t actual);
     static ErrorKind kindOfErrno(int sysCode);
 
 private:
@@ -41,6 +43,12 @@ private:
     std::string port_;
     int sysCode_;
     std::string sysMessage_;
+    std::string hint_;  // overrides the hint of the kind when set
 };
+
+// Whether the rate a driver reports for the line is the one asked for. Drivers round to
+// what their clock divides to; within 2 % both ends still understand each other (the
+// kernel's own tolerance when it names a rate).
+bool rateMatches(uint32_t requested, uint32_t actual);
 
 }  // namespace orvanta::serial

@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace orvanta::serial {
 
 TnrComm::TnrComm(std::unique_ptr<SerialDevice> device, std::unique_ptr<PortSource> ports)
     : device_(std::move(device)), ports_(std::move(ports)) {}
 
-TnrComm::~TnrComm() { close(); }
+TnrComm::~TnrComm() {
+    close();
+    alive_->store(false);
+    // Destroyed from a callback on the reader thread, which cannot wait for itself: it
+    // sees alive_ cleared when the callback returns and ends without touching anything.
+    if (reader_.joinable()) reader_.detach();
+}
 
 bool TnrComm::Active() const { return open_.load(); }
 
@@ -61,8 +68,11 @@ std::string TnrComm::PortName() const {
     for (const TnrDevice& d : devices_)
         if (d.Data == comPortNo_) return d.PortName;
     // The chosen port was unplugged: keep trying it by path, so it is found again when
-    // it comes back rather than some other port.
-    if (comPortNo_ == selectedNo_ && !selectedPath_.empty()) return selectedPath_;
+    // it comes back rather than some other port; but not once another adapter has
+    // taken that name (it would have been chosen again were it the same one).
+    if (comPortNo_ == selectedNo_ && !selectedPath_.empty() &&
+        std::none_of(devices_.begin(), devices_.end(), [this](const TnrDevice& d) { return d.PortName == selectedPath_; }))
+        return selectedPath_;
     return "COM" + std::to_string(comPortNo_);
 }
 
@@ -82,7 +92,15 @@ void TnrComm::fireHook(PortEvent e) {
 
 void TnrComm::open() {
     close();
-    totalReceived_ = 0;
+    // Reopened from a callback on the reader thread: that reader's stop flag is set, so
+    // it ends once the callback returns; it just cannot be waited for from here.
+    if (reader_.joinable()) reader_.detach();
+    {
+        std::lock_guard q(queueMutex_);
+        queue_.clear();
+        queueHead_ = 0;
+        totalReceived_ = 0;
+    }
     totalSent_ = 0;
     std::string name = PortName();
     try {
@@ -92,28 +110,40 @@ void TnrComm::open() {
         lastError_ = e.what();
         throw;
     }
-    {
-        std::lock_guard q(queueMutex_);
-        queue_.clear();
-        queueHead_ = 0;
-    }
     open_ = true;
-    stop_ = false;
-    reader_ = std::thread([this] { readerLoop(); });
+    readerStop_ = std::make_shared<std::atomic<bool>>(false);
+    {
+        // The reader starts once reader_ holds it: a callback on it may look at reader_
+        // (bytes already waiting in the driver call the hook at once).
+        std::lock_guard gate(readerStart_);
+        reader_ = std::thread([this, stop = readerStop_, alive = alive_] {
+            { std::lock_guard started(readerStart_); }
+            readerLoop(stop, alive);
+        });
+    }
     notify(PortOpened);
 }
 
-void TnrComm::close() {
+void TnrComm::stopReader() {
     // The reader may have closed the port itself after a loss; it still has to be joined.
-    if (reader_.joinable()) {
-        stop_ = true;
-        device_->wake();
-        reader_.join();
-    }
+    if (!reader_.joinable()) return;
+    readerStop_->store(true);
+    device_->wake();
+    // Closing from a callback on the reader thread: it ends when the callback returns,
+    // and whoever stops or starts a reader next joins it.
+    if (reader_.get_id() == std::this_thread::get_id()) return;
+    reader_.join();
+}
+
+void TnrComm::close() {
+    stopReader();
     if (!open_.load()) return;
+    drainOutput();
     {
         std::unique_lock lock(deviceMutex_);
-        if (device_->pendingOutput() > 0) device_->purge(true, true);
+        // What could not leave in time is dropped, or closing would wait on the line.
+        std::optional<size_t> left = device_->pendingOutput();
+        if (!left || *left > 0) device_->purge(false, true);
         device_->close();
         open_ = false;
     }
@@ -122,18 +152,33 @@ void TnrComm::close() {
         queue_.clear();
         queueHead_ = 0;
     }
-    queueCv_.notify_all();
     notify(PortClosed);
 }
 
-void TnrComm::readerLoop() {
+void TnrComm::drainOutput() {
+    // The last frame (the exit frame) is often still queued here, and Bluetooth and
+    // UART drivers throw queued bytes away on a flush. Not tcdrain: with flow control
+    // it can wait for ever. A driver that cannot tell gets the whole deadline.
+    std::shared_lock lock(deviceMutex_);
+    const auto deadline = std::chrono::steady_clock::now() + kDrainDeadline;
+    for (;;) {
+        std::optional<size_t> left = device_->pendingOutput();
+        if (left && *left == 0) return;
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void TnrComm::readerLoop(const Flag& stop, const Flag& alive) {
     uint8_t buf[4096];
-    while (!stop_.load()) {
+    // After each callback only the flags are looked at first: the callback may have
+    // closed the port, reopened it with a new reader, or destroyed the component.
+    while (!stop->load()) {
         SerialDevice::Wait w = device_->waitInput();
-        if (stop_.load()) break;
+        if (stop->load()) return;
         if (w == SerialDevice::Wait::Woken) continue;
         if (w == SerialDevice::Wait::Lost) {
-            handleLoss();
+            handleLoss(alive);
             return;
         }
         long n;
@@ -150,34 +195,48 @@ void TnrComm::readerLoop() {
             }
         }
         if (n < 0) {
-            handleLoss();
+            handleLoss(alive);
             return;
         }
         if (n > 0) {
-            queueCv_.notify_all();
-            fireHook(PortEvent::DataArrived);
+            try {
+                fireHook(PortEvent::DataArrived);
+            } catch (...) {
+                // Nobody to hand it to on this thread; the reader carries on.
+            }
+            if (!alive->load()) return;
         }
     }
 }
 
-void TnrComm::handleLoss() {
+void TnrComm::handleLoss(const Flag& alive) {
     {
         std::unique_lock lock(deviceMutex_);
         device_->close();
         open_ = false;
     }
-    queueCv_.notify_all();
-    notify(PortClosed);
-    fireHook(PortEvent::Lost);
+    try {
+        notify(PortClosed);
+        if (!alive->load()) return;
+        fireHook(PortEvent::Lost);
+    } catch (...) {
+        // As above: dropped on this thread.
+    }
 }
 
-void TnrComm::ClearDeviceInput() {
-    if (!open_.load()) return;
+void TnrComm::ClearDeviceInput() { ClearDeviceInputMark(); }
+
+uint32_t TnrComm::ClearDeviceInputMark() {
     std::shared_lock lock(deviceMutex_);
+    // The reader reads the device, queues and counts under this lock too, so a byte is
+    // either purged uncounted or counted after the mark.
     std::lock_guard q(queueMutex_);
-    device_->purge(true, false);
-    queue_.clear();
-    queueHead_ = 0;
+    if (open_.load()) {
+        device_->purge(true, false);
+        queue_.clear();
+        queueHead_ = 0;
+    }
+    return totalReceived_.load();
 }
 
 void TnrComm::ClearDeviceOutput() {
@@ -209,28 +268,15 @@ void TnrComm::SendData(const uint8_t* data, uint32_t size) {
 }
 
 uint32_t TnrComm::Read(uint8_t* buffer, uint32_t size) {
-    std::unique_lock q(queueMutex_);
-    uint32_t got = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(readWaitMs_);
-    for (;;) {
-        size_t avail = queue_.size() - queueHead_;
-        size_t take = std::min<size_t>(avail, size - got);
-        if (take > 0) {
-            std::memcpy(buffer + got, queue_.data() + queueHead_, take);
-            queueHead_ += take;
-            got += static_cast<uint32_t>(take);
-        }
-        if (got == size || !open_.load()) break;
-        if (queueCv_.wait_until(q, deadline) == std::cv_status::timeout) {
-            // One last look: bytes may have come with the timeout.
-            if (queue_.size() == queueHead_) break;
-        }
-    }
+    std::lock_guard q(queueMutex_);
+    const size_t take = std::min<size_t>(queue_.size() - queueHead_, size);
+    if (take > 0) std::memcpy(buffer, queue_.data() + queueHead_, take);
+    queueHead_ += take;
     if (queueHead_ == queue_.size()) {
         queue_.clear();
         queueHead_ = 0;
     }
-    return got;
+    return static_cast<uint32_t>(take);
 }
 
 size_t TnrComm::ReadyForRead() const {
@@ -241,7 +287,8 @@ size_t TnrComm::ReadyForRead() const {
 size_t TnrComm::NotYetSend() const {
     if (!open_.load()) return 0;
     std::shared_lock lock(deviceMutex_);
-    return device_->pendingOutput();
+    // A figure to show; a driver that cannot tell shows none.
+    return device_->pendingOutput().value_or(0);
 }
 
 void TnrComm::SetComPortNo(uint16_t number) {
@@ -281,6 +328,16 @@ void TnrComm::SetDeviceIndex(int index) {
     SetComPortNo(static_cast<uint16_t>(d->Data & 0xFFFF));
 }
 
+bool TnrComm::SelectPort(const std::string& path) {
+    for (const TnrDevice& d : GetDeviceList()) {
+        if (samePortPath(d.PortName, path)) {
+            SetComPortNo(static_cast<uint16_t>(d.Data & 0xFFFF));
+            return true;
+        }
+    }
+    return false;
+}
+
 void TnrComm::DeviceListLoad() {
     std::vector<FoundPort> found;
     if (ports_) {
@@ -304,20 +361,40 @@ void TnrComm::rememberSelection() {
         if (d.Data == comPortNo_) {
             selectedNo_ = comPortNo_;
             selectedPath_ = d.PortName;
+            selectedIdentity_ = d.Identity;
             return;
         }
     }
-    if (selectedNo_ != comPortNo_) selectedPath_.clear();  // a number set by hand, not a listed port
+    if (selectedNo_ != comPortNo_) {  // a number set by hand, not a listed port
+        selectedPath_.clear();
+        selectedIdentity_.clear();
+    }
 }
 
 void TnrComm::restoreSelection() {
     if (selectedPath_.empty()) return;
-    for (const TnrDevice& d : devices_) {
-        if (d.PortName == selectedPath_) {
-            // Same device, new number: an open port stays open.
-            comPortNo_ = selectedNo_ = static_cast<uint16_t>(d.Data & 0xFFFF);
-            return;
+    const TnrDevice* found = nullptr;
+    // The same adapter first, wherever it is now: plugged back, it may get another name.
+    if (!selectedIdentity_.empty()) {
+        auto it = std::find_if(devices_.begin(), devices_.end(),
+                               [this](const TnrDevice& d) { return d.Identity == selectedIdentity_; });
+        if (it != devices_.end()) found = &*it;
+    }
+    // Then the same name, unless another adapter has taken it meanwhile.
+    if (!found) {
+        for (const TnrDevice& d : devices_) {
+            bool other = !selectedIdentity_.empty() && !d.Identity.empty() && d.Identity != selectedIdentity_;
+            if (d.PortName == selectedPath_ && !other) {
+                found = &d;
+                break;
+            }
         }
+    }
+    if (found) {
+        // Same device, maybe a new number: an open port stays open.
+        comPortNo_ = selectedNo_ = static_cast<uint16_t>(found->Data & 0xFFFF);
+        selectedPath_ = found->PortName;
+        return;
     }
     // Gone. If its number now belongs to another port, move off it to a free number.
     auto used = [this](uint32_t n) {
@@ -368,7 +445,11 @@ void TnrComm::notify(int code) {
         std::lock_guard lock(notifyMutex_);
         for (auto& s : subscribers_) handlers.push_back(s.second);
     }
-    for (auto& h : handlers) h(*this, code);
+    const Flag alive = alive_;
+    for (auto& h : handlers) {
+        h(*this, code);
+        if (!alive->load()) return;  // a subscriber destroyed the component
+    }
 }
 
 }  // namespace orvanta::serial

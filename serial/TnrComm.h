@@ -1,8 +1,18 @@
 #pragma once
 // The serial port component: owns one port, counts what arrives, queues it for Read,
 // keeps the device list and tells subscribers when the port opens, closes or changes.
+//
+// Threads. The operations are called from one thread, the window's. While the port is
+// open a reader thread of the component waits for input. Callbacks run as follows:
+//  - the event hook (SetEventHook): DataArrived and Lost both on the reader thread;
+//  - NotifyAdd subscribers: notification 1 after a loss of the port on the reader
+//    thread; 1 from closing, 2 and 3 on the thread that made the call.
+// A callback may close or reopen the port, or destroy the component, also on the
+// reader thread. The reader cannot wait for itself, so it is then not waited for: it
+// ends as soon as the callback returns and touches nothing of the component after that.
+// An exception leaving a callback on the reader thread is dropped there.
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +47,7 @@ public:
     uint32_t BaudRate() const override;
     void SetBaudRate(uint32_t rate) override;
     void ClearDeviceInput() override;
+    uint32_t ClearDeviceInputMark() override;
     void ClearDeviceBuffers() override;
     void SendChar(uint16_t ch) override;
     void SendData(const uint8_t* data, uint32_t size) override;
@@ -56,8 +67,9 @@ public:
     void SetByteSize(uint8_t bits);
     void SetStreamProtocol(StreamProtocol p);
 
-    // How long Read waits for bytes it was asked for but the queue does not hold.
-    void SetReadWaitMs(uint32_t ms) { readWaitMs_ = ms; }
+    // How long closing lets queued output leave before it discards the rest. Bounded,
+    // because with flow control a stalled line would never drain.
+    static constexpr std::chrono::milliseconds kDrainDeadline{100};
 
     // Port number and device list.
     uint16_t ComPortNo() const { return comPortNo_; }
@@ -67,10 +79,15 @@ public:
     const TnrDevice* GetDevice(int index) const;
     int GetDeviceIndex() const;
     void SetDeviceIndex(int index);
+    // Chooses the listed port that path names, links such as /dev/serial/by-id/...
+    // resolved on both sides (a port the system lists is listed under its own name).
+    // Returns false, choosing nothing, when no entry is that port.
+    bool SelectPort(const std::string& path);
     void DeviceListLoad();
-    // Rebuilds the list and sends notification 3. The chosen port stays chosen by its
-    // path: its number follows it when other ports come or go, and when it is gone the
-    // number no longer names another port.
+    // Rebuilds the list and sends notification 3. The chosen port stays chosen: its
+    // number follows it when other ports come or go; a USB adapter plugged back under
+    // another name is found again by its identity; another adapter is never taken for
+    // it, even under its old name. While it is gone the number names no other port.
     void Update();
     // Ports to list besides those the system reports (--port, the simulated module).
     void AddExtraPort(const FoundPort& port);
@@ -83,11 +100,15 @@ public:
     const std::string& LastErrorString() const { return lastError_; }
 
 private:
+    using Flag = std::shared_ptr<std::atomic<bool>>;
+
     void open();
     void close();
+    void stopReader();
+    void drainOutput();
     void applySettings();
-    void readerLoop();
-    void handleLoss();
+    void readerLoop(const Flag& stop, const Flag& alive);
+    void handleLoss(const Flag& alive);
     void notify(int code);
     void fireHook(PortEvent e);
 
@@ -96,19 +117,25 @@ private:
     LineSettings settings_;
 
     std::atomic<bool> open_{false};
-    std::atomic<bool> stop_{false};
     std::thread reader_;
+    std::mutex readerStart_;
+    // The running reader's own stop flag: a reader left running by a callback that
+    // reopened the port must not go on with the new one.
+    Flag readerStop_;
+    // Cleared when the component is destroyed; the reader and the callback loops hold
+    // it to know whether the component is still there after a callback.
+    Flag alive_ = std::make_shared<std::atomic<bool>>(true);
     // Shared by everything that uses the descriptor; taken exclusively to close it.
     mutable std::shared_mutex deviceMutex_;
 
+    // Guards the queue and, with it, totalReceived_'s growth: a byte is counted in the
+    // same step that queues it, so every counted byte is a queued one.
     mutable std::mutex queueMutex_;
-    std::condition_variable queueCv_;
     std::vector<uint8_t> queue_;
     size_t queueHead_ = 0;
 
     std::atomic<uint32_t> totalReceived_{0};
     std::atomic<uint32_t> totalSent_{0};
-    uint32_t readWaitMs_ = 250;
 
     std::mutex hookMutex_;
     std::function<void(PortEvent)> hook_;
@@ -123,6 +150,7 @@ private:
     // number is still selectedNo_); opened by path while it is out of the list.
     uint16_t selectedNo_ = 0;
     std::string selectedPath_;
+    std::string selectedIdentity_;
     void rememberSelection();
     void restoreSelection();
     std::vector<FoundPort> extraPorts_;

@@ -309,12 +309,8 @@ void TForm3::FormCreate() {
     portSelector_->setNrComm(nrComm1_.get());
     // A port given on the command line (or the simulated module's) is selected at start.
     if (!extraPorts_.empty()) {
-        for (const serial::TnrDevice& d : nrComm1_->GetDeviceList()) {
-            if (d.PortName == extraPorts_.front().path) {
-                nrComm1_->SetComPortNo(static_cast<uint16_t>(d.Data));
-                break;
-            }
-        }
+        // Given as a link (/dev/serial/by-id/...), it is listed under the system's name.
+        nrComm1_->SelectPort(extraPorts_.front().path);
     }
     // Ports plugged in or pulled out while running appear in the selector.
     portWatcher_ = std::make_unique<PortWatcher>(*nrComm1_);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "serial/SerialDevice.h"
 #include "serial/linux/Termios2.h"
@@ -41,7 +42,10 @@ speed_t standardSpeed(uint32_t rate) {
 
 class PosixSerialDevice final : public SerialDevice {
 public:
-    PosixSerialDevice() { wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
+    PosixSerialDevice() {
+        wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (wakeFd_ < 0) wakeError_ = errno;
+    }
     ~PosixSerialDevice() override {
         close();
         if (wakeFd_ >= 0) ::close(wakeFd_);
@@ -49,6 +53,8 @@ public:
 
     void open(const std::string& path, const LineSettings& settings) override {
         close();
+        // Without its wake-up descriptor the reader thread could never be stopped.
+        if (wakeFd_ < 0) throw SerialError::openFailure(path, wakeError_);
         int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) throw SerialError::openFailure(path, errno);
         // TIOCEXCL keeps other users out; root ignores it, so the lock does the rest.
@@ -61,19 +67,25 @@ public:
             ::close(fd);
             throw SerialError::openFailure(path, ENOTTY);
         }
-        ::ioctl(fd, TIOCEXCL);
+        if (::ioctl(fd, TIOCEXCL) != 0) {
+            int e = errno;
+            ::close(fd);
+            throw SerialError::openFailure(path, e);
+        }
         fd_ = fd;
         path_ = path;
+        hungUp_ = false;
         try {
             apply(settings);
+            // Modem lines: a pseudo-terminal has none and answers ENOTTY, some adapters
+            // EINVAL; both are fine. Anything else means the adapter is not answering.
+            int lines = TIOCM_DTR | TIOCM_RTS;
+            if (::ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) throw fail(errno);
         } catch (...) {
             close();
             throw;
         }
         requestLowLatency();
-        // Modem lines: a pseudo-terminal has none and answers ENOTTY, which is fine.
-        int lines = TIOCM_DTR | TIOCM_RTS;
-        ::ioctl(fd_, TIOCMBIS, &lines);
         // Drain a stale wake-up from an earlier life of this object.
         uint64_t v;
         while (::read(wakeFd_, &v, sizeof v) > 0) {
@@ -82,9 +94,12 @@ public:
 
     void close() override {
         if (fd_ < 0) return;
-        ::ioctl(fd_, TIOCNXCL);
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
+        // Best effort: the port is closed whatever the driver answers, and there is
+        // nobody left to tell. Exclusivity is handed back explicitly because it stays
+        // with the tty while its far end keeps it open (a pseudo-terminal).
+        [[maybe_unused]] const bool restored = restoreLowLatency();
+        [[maybe_unused]] const bool released = ::ioctl(fd_, TIOCNXCL) == 0;
+        ::close(fd_);  // also drops the lock
         fd_ = -1;
     }
 
@@ -123,26 +138,30 @@ public:
 
         speed_t sp = standardSpeed(s.baudRate);
         if (sp != 0) {
-            ::cfsetispeed(&tio, sp);
-            ::cfsetospeed(&tio, sp);
+            if (::cfsetispeed(&tio, sp) != 0 || ::cfsetospeed(&tio, sp) != 0) throw fail(errno);
             if (::tcsetattr(fd_, TCSANOW, &tio) != 0) throw fail(errno);
         } else {
             if (::tcsetattr(fd_, TCSANOW, &tio) != 0) throw fail(errno);
             int e = setCustomBaudRate(fd_, s.baudRate);
             if (e != 0) throw fail(e);
         }
+        // tcsetattr succeeds when any part of the request took, and many USB drivers
+        // round the rate to one their clock can make: ask what the line really runs at.
+        uint32_t actual = 0;
+        int e = readBaudRate(fd_, actual);
+        if (e != 0) throw fail(e);
+        if (!rateMatches(s.baudRate, actual)) throw SerialError::rateRefused(path_, s.baudRate, actual);
     }
 
     Wait waitInput() override {
         if (fd_ < 0) return Wait::Lost;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        for (;;) {
-            int r = ::poll(fds, 2, -1);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                return Wait::Lost;
-            }
-            break;
+        while (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            // Says nothing about the device (out of memory, say): let the caller come
+            // back, without spinning.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return Wait::Woken;
         }
         if (fds[1].revents & POLLIN) {
             uint64_t v;
@@ -150,13 +169,15 @@ public:
             }
             return Wait::Woken;
         }
+        hungUp_ = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        // Bytes that came before a hang-up are read first; the hang-up then shows again.
         if (fds[0].revents & POLLIN) return Wait::Readable;
-        // Hang-up, error or invalid descriptor: the device is gone.
-        return Wait::Lost;
+        return hungUp_ ? Wait::Lost : Wait::Woken;
     }
 
     void wake() override {
         uint64_t one = 1;
+        // Fails only when the counter is full, that is when a wake-up is already pending.
         [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
     }
 
@@ -165,10 +186,12 @@ public:
         for (;;) {
             ssize_t n = ::read(fd_, buffer, size);
             if (n > 0) return static_cast<long>(n);
-            if (n == 0) return -1;  // end of file on a tty: the other side is gone
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) return 0;
-            return -1;
+            if (n < 0 && errno == EINTR) continue;
+            // The device is gone (unplugged adapter; a pseudo-terminal's far end closed).
+            if (n < 0 && (errno == EIO || errno == ENXIO)) return -1;
+            // Raw mode with VMIN=0 reads 0 from an empty queue: nothing there, unless the
+            // wait saw a hang-up (a hung-up tty reads 0 for ever).
+            return hungUp_ ? -1 : 0;
         }
     }
 
@@ -195,16 +218,24 @@ public:
         return true;
     }
 
-    void purge(bool input, bool output) override {
-        if (fd_ < 0) return;
-        if (input && output) ::tcflush(fd_, TCIOFLUSH);
-        else if (input) ::tcflush(fd_, TCIFLUSH);
-        else if (output) ::tcflush(fd_, TCOFLUSH);
+    bool purge(bool input, bool output) override {
+        if (fd_ < 0) return false;
+        if (!input && !output) return true;
+        if (::tcflush(fd_, input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH) == 0) return true;
+        if (input) {
+            // Refused: read the input side empty instead, so stale bytes cannot pass for
+            // a reply. Bounded, in case the line keeps streaming.
+            uint8_t buf[512];
+            for (int i = 0; i < 64 && ::read(fd_, buf, sizeof buf) > 0; ++i) {
+            }
+        }
+        return false;
     }
 
-    size_t pendingOutput() const override {
+    std::optional<size_t> pendingOutput() const override {
         int n = 0;
-        if (fd_ < 0 || ::ioctl(fd_, TIOCOUTQ, &n) != 0) return 0;
+        if (fd_ < 0) return size_t{0};
+        if (::ioctl(fd_, TIOCOUTQ, &n) != 0 || n < 0) return std::nullopt;
         return static_cast<size_t>(n);
     }
 
@@ -214,17 +245,32 @@ private:
                            path_ + ": " + std::strerror(e));
     }
 
-    // USB adapters otherwise hold received bytes for up to 16 ms.
+    // USB adapters otherwise hold received bytes for up to 16 ms. A driver without the
+    // setting (pseudo-terminals, Bluetooth, many USB ones) answers ENOTTY or EINVAL: fine,
+    // the line is only slower to answer. The flag is given back at close, and only if
+    // this object set it, so other programs find the port as it was.
     void requestLowLatency() {
         serial_struct ss{};
-        if (::ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
-            ss.flags |= ASYNC_LOW_LATENCY;
-            ::ioctl(fd_, TIOCSSERIAL, &ss);
-        }
+        if (::ioctl(fd_, TIOCGSERIAL, &ss) != 0 || (ss.flags & ASYNC_LOW_LATENCY)) return;
+        ss.flags |= ASYNC_LOW_LATENCY;
+        lowLatencySet_ = ::ioctl(fd_, TIOCSSERIAL, &ss) == 0;
+    }
+
+    bool restoreLowLatency() {
+        if (!lowLatencySet_) return true;
+        lowLatencySet_ = false;
+        serial_struct ss{};
+        if (::ioctl(fd_, TIOCGSERIAL, &ss) != 0) return false;
+        ss.flags &= ~ASYNC_LOW_LATENCY;
+        return ::ioctl(fd_, TIOCSSERIAL, &ss) == 0;
     }
 
     int fd_ = -1;
     int wakeFd_ = -1;
+    int wakeError_ = 0;
+    // What the reader's last wait saw; only the reader thread uses it.
+    bool hungUp_ = false;
+    bool lowLatencySet_ = false;
     std::string path_;
 };
 

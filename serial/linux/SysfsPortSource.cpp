@@ -104,6 +104,23 @@ UsbPlace usbPlaceOf(const fs::path& device, const fs::path& sysRoot) {
     return place;
 }
 
+// A USB port's identity: vendor and product ids, then the serial number, or where the
+// device has none, the hub port it is plugged into (the same adapter back in the same
+// socket); then the interface and, for multi-port adapters, the port within it.
+std::string usbIdentity(const UsbPlace& usb, const fs::path& device) {
+    const std::string vendor = readAttr(usb.device / "idVendor");
+    if (vendor.empty()) return {};
+    std::string id = "usb:" + vendor + ":" + readAttr(usb.device / "idProduct");
+    const std::string serial = readAttr(usb.device / "serial");
+    id += serial.empty() ? "@" + usb.device.filename().string() : ":" + serial;
+    if (!usb.interface.empty()) id += ":if" + readAttr(usb.interface / "bInterfaceNumber");
+    std::error_code ec;
+    const fs::path real = fs::canonical(device, ec);
+    const std::string port = ec ? std::string() : readAttr(real / "port_number");
+    if (!port.empty()) id += ":port" + port;
+    return id;
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -227,6 +244,7 @@ std::vector<FoundPort> SysfsPortSource::enumerate() {
                 p.description = "Bluetooth";
                 if (!address.empty()) p.description += " " + address;
                 if (!channel.empty()) p.description += " channel " + channel;
+                if (!address.empty()) p.identity = "bt:" + address + "/" + channel;
             } else {
                 p.driver = driverOf(device, root);
                 UsbPlace usb = usbPlaceOf(device, root);
@@ -234,6 +252,7 @@ std::vector<FoundPort> SysfsPortSource::enumerate() {
                     p.description = readAttr(usb.device / "product");
                     if (p.description.empty() && !usb.interface.empty()) p.description = readAttr(usb.interface / "interface");
                     p.manufacturer = readAttr(usb.device / "manufacturer");
+                    p.identity = usbIdentity(usb, device);
                 } else if (type > 0) {
                     std::string uart = uartTypeName(static_cast<int>(type));
                     if (!uart.empty()) p.description = uart + " UART";

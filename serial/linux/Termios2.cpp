@@ -18,4 +18,13 @@ int setCustomBaudRate(int fd, uint32_t rate) {
     return 0;
 }
 
+int readBaudRate(int fd, uint32_t& rate) {
+    // c_ospeed holds the rate itself, also for B-constant rates and after a driver
+    // rounded the rate to one it can run.
+    struct termios2 t {};
+    if (::ioctl(fd, TCGETS2, &t) != 0) return errno;
+    rate = t.c_ospeed;
+    return 0;
+}
+
 }  // namespace orvanta::serial

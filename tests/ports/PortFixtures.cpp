@@ -53,12 +53,16 @@ void TempTree::copyFrom(const std::string& from) {
     fs::copy(from, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
-void TempTree::plugUsbSerial(const std::string& name, const std::string& product) {
+void TempTree::plugUsbSerial(const std::string& name, const std::string& product, const std::string& ids,
+                             const std::string& serial) {
     const std::string usb = "devices/pci0000:00/0000:00:14.0/usb2/2-" + name;
     const std::string tty = usb + "/2-" + name + ":1.0/" + name + "/tty/" + name;
-    file(usb + "/idVendor", "067b");
+    file(usb + "/idVendor", ids.substr(0, ids.find(':')));
+    file(usb + "/idProduct", ids.substr(ids.find(':') + 1));
+    if (!serial.empty()) file(usb + "/serial", serial);
     file(usb + "/product", product);
     file(usb + "/2-" + name + ":1.0/bInterfaceNumber", "00");
+    file(usb + "/2-" + name + ":1.0/" + name + "/port_number", "0");
     file(tty + "/uevent", "MAJOR=188\nMINOR=5\nDEVNAME=" + name);
     link(tty + "/device", "../../../" + name);
     link("class/tty/" + name, "../../" + tty);

@@ -38,7 +38,9 @@ public:
     // Copies a whole tree (links as links) under the root.
     void copyFrom(const std::string& from);
     // A USB serial adapter's tty, as the kernel adds it: device tree and class link.
-    void plugUsbSerial(const std::string& name, const std::string& product);
+    // ids is "vendor:product"; serial the adapter's serial number, none when empty.
+    void plugUsbSerial(const std::string& name, const std::string& product, const std::string& ids = "067b:2303",
+                       const std::string& serial = "");
 
 private:
     std::string root_;

@@ -12,6 +12,7 @@
 #include "serial/linux/SysfsPortSource.h"
 #include "tests/ports/PortFixtures.h"
 #include "tests/support/WindowHarness.h"
+#include "ui/MainWindow.h"
 #include "ui/PortWatcher.h"
 #include "ui/widgets/TnrDeviceBox.h"
 
@@ -184,6 +185,68 @@ TEST(PortHotPlug, OpenPortStaysOpenWhenItsNumberShifts) {
     comm->SetActive(false);
     ::close(master);
     ::close(slave);
+}
+
+TEST(PortHotPlug, ChosenAdapterIsFollowedByWhatItIsNotByItsName) {
+    struct Case {
+        const char* what;
+        std::string name, ids, serial;
+        bool chosen;
+    };
+    // The fixture's ttyUSB2 is a CP210x with serial number 0001.
+    const Case cases[] = {
+        {"the same adapter back under another name", "ttyUSB3", "10c4:ea60", "0001", true},
+        {"another adapter of the same make", "ttyUSB3", "10c4:ea60", "0002", false},
+        {"another adapter under the old name", "ttyUSB2", "067b:2303", "0001", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree sys;
+        sys.copyFrom(test::kSysfsFixture);
+        auto comm = commOn(sys.root());
+        ASSERT_TRUE(comm->SelectPort("/dev/ttyUSB2"));
+        sys.remove("class/tty/ttyUSB2");
+        comm->Update();
+        ASSERT_EQ(comm->GetDeviceIndex(), -1);
+
+        sys.plugUsbSerial(c.name, "CP2102 USB to UART Bridge Controller", c.ids, c.serial);
+        comm->Update();
+        const std::string path = "/dev/" + c.name;
+        if (c.chosen) {
+            ASSERT_NE(comm->GetDeviceIndex(), -1);
+            EXPECT_EQ(comm->GetDevice(comm->GetDeviceIndex())->PortName, path);
+            EXPECT_EQ(comm->PortName(), path);
+        } else {
+            EXPECT_EQ(comm->GetDeviceIndex(), -1);
+            EXPECT_TRUE(numberNamesNoOtherPort(*comm));
+            EXPECT_NE(comm->PortName(), path) << "Connect would open the other adapter";
+        }
+    }
+}
+
+class ListedPorts : public serial::PortSource {
+public:
+    explicit ListedPorts(std::vector<serial::FoundPort> ports) : ports_(std::move(ports)) {}
+    std::vector<serial::FoundPort> enumerate() override { return ports_; }
+
+private:
+    std::vector<serial::FoundPort> ports_;
+};
+
+TEST(PortSelector, PortGivenAsALinkIsTheOneChosenAtStart) {
+    // --port /dev/serial/by-id/...: the system lists that port under its own name.
+    TempTree dev;
+    dev.file("ttyUSB7", "");
+    dev.link("serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "../../ttyUSB7");
+    const std::string real = dev.root() + "/ttyUSB7";
+    const std::string link = dev.root() + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    ui::WindowOptions options;
+    options.portSource = std::make_unique<ListedPorts>(std::vector<serial::FoundPort>{
+        {"ttyS0", "/dev/ttyS0", "16550A UART", "", "serial"}, {"ttyUSB7", real, "FT232R USB UART", "FTDI", "ftdi_sio"}});
+    options.extraPorts.push_back({link, link, "", "", ""});
+    ui::TForm3 window(std::move(options));
+    EXPECT_EQ(window.comm().DeviceCount(), 2) << "listed once";
+    EXPECT_EQ(window.comm().PortName(), real) << "the port Connect opens";
 }
 
 }  // namespace

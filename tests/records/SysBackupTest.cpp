@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <filesystem>
@@ -14,6 +17,15 @@
 
 using namespace orvanta::records;
 namespace fs = std::filesystem;
+
+// This program's own umask(): counts the calls and passes them on. The umask is the
+// whole process's; a save that changes it, even for a moment, gives files that other
+// threads create meanwhile the wrong permissions, a race no test could time.
+std::atomic<int> umaskCalls{0};
+extern "C" mode_t umask(mode_t mask) noexcept {
+    ++umaskCalls;
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -56,6 +68,27 @@ TEST_F(BackupFile, SavedRecordLoadsBackWhole) {
     SysRecord loaded = pattern(200);
     EXPECT_EQ(loadSysBackup(p.string(), loaded), 52u);
     EXPECT_EQ(loaded, saved);
+    EXPECT_EQ(filesIn(), 1u);
+}
+
+TEST_F(BackupFile, SavingLeavesTheUmaskAloneWhichStillShapesNewFilesOnly) {
+    const fs::path fresh = dir / "new.cfg78";
+    const fs::path earlier = dir / "earlier.cfg78";
+    write(earlier, std::string(52, 'x'));
+    fs::permissions(earlier, fs::perms(0604));
+    for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        umaskCalls = 0;
+        saveSysBackup(fresh.string(), pattern(1));
+        saveSysBackup(earlier.string(), pattern(2));
+        const int calls = umaskCalls.load();
+        ::umask(before);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0666 & ~mask));
+        EXPECT_EQ(fs::status(earlier).permissions(), fs::perms(0604)) << "an earlier backup keeps its mode";
+        fs::remove(fresh);
+    }
     EXPECT_EQ(filesIn(), 1u);
 }
 

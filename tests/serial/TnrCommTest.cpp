@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "serial/TnrComm.h"
+#include "tests/serial/ScriptedDevice.h"
 
 using namespace orvanta::serial;
 using Bytes = std::vector<uint8_t>;
@@ -156,10 +157,17 @@ TEST(TnrComm, EveryReceivedByteIsCountedOnceAndReadFromTheQueue) {
     EXPECT_TRUE(std::equal(first.begin(), first.end(), got.begin()));
     EXPECT_TRUE(std::equal(second.begin(), second.end(), got.begin() + 20));
 
-    uint8_t missing = 0x77;
-    comm->SetReadWaitMs(50);
-    EXPECT_EQ(comm->Read(&missing, 1), 0u) << "a byte that never comes is given up after a bounded wait";
-    EXPECT_EQ(missing, 0x77) << "and the buffer keeps its content";
+    // Every counted byte is queued, so a Read asks nothing of the line: it takes what
+    // is there and returns, also when asked for more. (Twenty reads of a byte that never
+    // comes, each once given up after 250 ms, take no time worth measuring now.)
+    pty.write({7, 8});
+    ASSERT_TRUE(eventually([&] { return comm->TotalReceived() == 42; }));
+    uint8_t tail[4] = {0x77, 0x77, 0x77, 0x77};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(comm->Read(tail, 4), 2u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(comm->Read(tail + 3, 1), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "Read waited for bytes not received";
+    EXPECT_EQ(Bytes(tail, tail + 4), (Bytes{7, 8, 0x77, 0x77})) << "positions not filled keep their content";
 }
 
 TEST(TnrComm, PurgesDiscardPendingInputButKeepTheCounters) {
@@ -226,12 +234,12 @@ TEST(TnrComm, HangUpClosesThePortAndTellsSubscribersOnce) {
 
 TEST(TnrComm, PortNumberChangeReopensAndNotifies) {
     Pty a, b;
+    std::vector<int> codes;  // outlives the component, which notifies when destroyed
     TnrComm comm(createPlatformSerialDevice(), std::make_unique<NoPorts>());
     comm.AddExtraPort({a.path, a.path, "", "", ""});
     comm.AddExtraPort({b.path, b.path, "", "", ""});
     const auto list = comm.GetDeviceList();
     ASSERT_EQ(list.size(), 2u);
-    std::vector<int> codes;
     comm.NotifyAdd([&](TnrComm&, int code) { codes.push_back(code); });
     comm.SetDeviceIndex(0);
     comm.SetActive(true);
@@ -243,6 +251,154 @@ TEST(TnrComm, PortNumberChangeReopensAndNotifies) {
     EXPECT_EQ(comm.PortName(), b.path);
     EXPECT_EQ(comm.TotalReceived(), 0u) << "counters restart with the new port";
     EXPECT_EQ(codes, (std::vector<int>{TnrComm::PortClosed, TnrComm::PortOpened, TnrComm::PortChanged}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TnrComm, PurgingWhileBytesStreamInKeepsThePortOpen) {
+    // A purge landing between the reader's wait and its read leaves nothing to read;
+    // that must not pass for a lost device.
+    Pty pty;
+    auto comm = commOn(pty.path);
+    std::atomic<int> lost{0};
+    comm->SetEventHook([&](PortEvent e) {
+        if (e == PortEvent::Lost) ++lost;
+    });
+    comm->SetActive(true);
+    std::atomic<bool> streaming{true};
+    std::thread writer([&] {
+        ::fcntl(pty.master, F_SETFL, O_NONBLOCK);
+        const uint8_t chunk[4] = {1, 2, 3, 4};
+        while (streaming.load()) {
+            [[maybe_unused]] ssize_t n = ::write(pty.master, chunk, sizeof chunk);
+            std::this_thread::yield();
+        }
+    });
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < end && comm->Active()) comm->ClearDeviceInput();
+    streaming = false;
+    writer.join();
+    EXPECT_TRUE(comm->Active());
+    EXPECT_EQ(lost.load(), 0);
+    EXPECT_GT(comm->TotalReceived(), 0u) << "bytes did come in meanwhile";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TnrComm, ClosingLetsQueuedOutputLeaveButNotForEver) {
+    struct Case {
+        const char* what;
+        size_t leavePerLook;
+        size_t discarded;
+    };
+    const Case cases[] = {
+        {"the line takes the bytes a little at a time", 1, 0},
+        {"the line is stalled (flow control held)", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto line = std::make_shared<orvanta::test::ScriptedDevice::Line>();
+        line->leavePerLook = c.leavePerLook;
+        TnrComm comm(std::make_unique<orvanta::test::ScriptedDevice>(line), std::make_unique<NoPorts>());
+        comm.SetActive(true);
+        const uint8_t lastFrame[3] = {0xA6, 0x01, 0x18};
+        comm.SendData(lastFrame, 3);
+        comm.SetActive(false);
+        EXPECT_FALSE(comm.Active());
+        EXPECT_FALSE(line->open);
+        EXPECT_EQ(line->discarded, c.discarded);
+        if (c.leavePerLook == 0) {
+            EXPECT_GT(line->looks, 2) << "the stalled line was given time before the flush";
+        }
+    }
+}
+
+TEST(TnrComm, CallbacksOnTheReaderThreadMayCloseOrDestroyTheComponent) {
+    const auto testThread = std::this_thread::get_id();
+    {
+        SCOPED_TRACE("the hook closes the port as bytes arrive; it opens again later");
+        Pty pty;
+        auto comm = commOn(pty.path);
+        std::atomic<int> closed{0};
+        std::atomic<bool> onReader{false};
+        comm->NotifyAdd([&](TnrComm&, int code) { closed += code == TnrComm::PortClosed; });
+        comm->SetEventHook([&](PortEvent e) {
+            if (e != PortEvent::DataArrived || !comm->Active()) return;
+            onReader = std::this_thread::get_id() != testThread;
+            comm->SetActive(false);
+        });
+        comm->SetActive(true);
+        pty.write({1});
+        ASSERT_TRUE(eventually([&] { return !comm->Active(); }));
+        EXPECT_TRUE(onReader.load());
+        EXPECT_EQ(closed.load(), 1);
+        comm->SetEventHook(nullptr);
+        comm->SetActive(true);
+        pty.write({2, 3});
+        EXPECT_TRUE(eventually([&] { return comm->TotalReceived() == 2; })) << "a new reader runs";
+    }
+    {
+        SCOPED_TRACE("a subscriber closes again when told of a loss");
+        Pty pty;
+        auto comm = commOn(pty.path);
+        std::atomic<int> lost{0};
+        comm->NotifyAdd([](TnrComm& c, int code) {
+            if (code == TnrComm::PortClosed) c.SetActive(false);
+        });
+        comm->SetEventHook([&](PortEvent e) { lost += e == PortEvent::Lost; });
+        comm->SetActive(true);
+        pty.closeAll();
+        EXPECT_TRUE(eventually([&] { return lost.load() == 1; })) << "the Lost news still follows";
+        EXPECT_FALSE(comm->Active());
+    }
+    {
+        SCOPED_TRACE("the last owner lets go in the hook");
+        Pty pty;
+        auto comm = commOn(pty.path);
+        std::atomic<bool> destroyed{false};
+        std::atomic<int> closed{0};
+        comm->NotifyAdd([&](TnrComm&, int code) { closed += code == TnrComm::PortClosed; });
+        comm->SetEventHook([&](PortEvent e) {
+            if (e != PortEvent::DataArrived || destroyed.load()) return;
+            comm.reset();
+            destroyed = true;
+        });
+        comm->SetActive(true);
+        pty.write({1});
+        ASSERT_TRUE(eventually([&] { return destroyed.load(); }));
+        EXPECT_EQ(closed.load(), 1);
+        pty.write({2});  // nobody reads any more; nothing breaks
+    }
+}
+
+TEST(LineRate, ADriverRunningTheLineAtAnotherRateIsRefusedInPlainWords) {
+    struct Case {
+        uint32_t requested, actual;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {921600, 921600, true}, {230400, 230400, true},
+        {921600, 923077, true},  // a clock divisor's rounding
+        {921600, 460800, false}, {1000000, 921600, false}, {230400, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rateMatches(c.requested, c.actual), c.accepted) << c.requested << " run at " << c.actual;
+
+    const SerialError e = SerialError::rateRefused("/dev/ttyUSB0", 921600, 460800);
+    EXPECT_EQ(e.kind(), ErrorKind::InvalidSettings);
+    EXPECT_EQ(e.hint(), "The adapter on /dev/ttyUSB0 cannot run at 921600 bit/s (it set 460800).");
+
+    // A pseudo-terminal runs at whatever it is asked, with or without a B-constant.
+    Pty pty;
+    auto comm = commOn(pty.path);
+    comm->SetBaudRate(250000);
+    EXPECT_NO_THROW(comm->SetActive(true));
+    EXPECT_NO_THROW(comm->SetBaudRate(230400));
+    EXPECT_TRUE(comm->Active());
 }
 
 }  // namespace

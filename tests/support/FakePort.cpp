@@ -19,8 +19,15 @@ void FakePort::SetActive(bool a) {
     queue.clear();
 }
 
-void FakePort::ClearDeviceInput() {
+void FakePort::ClearDeviceInput() { ClearDeviceInputMark(); }
+
+uint32_t FakePort::ClearDeviceInputMark() {
     if (active) queue.clear();
+    const uint32_t mark = totalReceived;
+    std::vector<uint8_t> late;
+    late.swap(arrivesAfterPurge);
+    if (!late.empty()) feed(late);
+    return mark;
 }
 
 void FakePort::ClearDeviceBuffers() {

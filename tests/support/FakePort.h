@@ -16,6 +16,7 @@ public:
     uint32_t BaudRate() const override { return baud; }
     void SetBaudRate(uint32_t r) override { baud = r; }
     void ClearDeviceInput() override;
+    uint32_t ClearDeviceInputMark() override;
     void ClearDeviceBuffers() override;
     void SendChar(uint16_t ch) override;
     void SendData(const uint8_t* data, uint32_t size) override;
@@ -30,6 +31,9 @@ public:
     // The link goes away.
     void lose();
     std::vector<uint8_t> takeSent();
+    // Bytes the module sends the moment the next input purge is done (a line glitch,
+    // a late reply): fed right after the purge.
+    std::vector<uint8_t> arrivesAfterPurge;
 
     bool active = false;
     uint32_t baud = 0;
