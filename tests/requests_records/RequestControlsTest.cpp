@@ -30,6 +30,7 @@ using connection::req::commandWithParam;
 using test::expectRequest;
 using test::kNoParam;
 using test::RequestControl;
+using test::withPayload;
 
 connection::RequestFields& request(WindowHarness& h) { return h.window().session().request; }
 
@@ -72,6 +73,10 @@ protected:
 
 TEST_F(RecordPageRequests, EveryControlPostsItsRequest) {
     const std::optional<Bytes> notYet;
+    const Bytes gamma33Start{0x0F, 0x24, 0x1C, 0x0A, 0x0F, 0x08, 0x44, 0x87, 0x32, 0x0F, 0x10, 0x06, 0x1A, 0x07, 0x00,
+                             0x0F, 0x38, 0x30, 0x09, 0x0F, 0x0F, 0x4E, 0x77, 0x3C, 0x07, 0x4C, 0x05, 0x23, 0x1B, 0x00};
+    Bytes gamma32Start(34, 0x00);
+    gamma32Start[33] = 0x01;
     const std::vector<RequestControl> controls{
         // "Screen Setup" › "Screen size"
         {"BitBtn32", "Screen size setup", command(cmd::ScreenSizeSetup), kNoParam, Bytes{0xA6, 0x01, 0x0A}},
@@ -87,14 +92,16 @@ TEST_F(RecordPageRequests, EveryControlPostsItsRequest) {
         {"BitBtn30", "Brightness", commandWithParam(cmd::Brightness), 100, Bytes{0xA6, 0x02, 0x32, 0x64}},
         {"Button19", "Sleep In", command(cmd::SleepIn), kNoParam, Bytes{0xA6, 0x01, 0x65}},
         {"Button20", "Sleep Out", command(cmd::SleepOut), kNoParam, Bytes{0xA6, 0x01, 0x64}},
-        {"BitBtn53", "Read", rec::Logo.read, kNoParam, notYet},
-        {"BitBtn49", "Save", rec::Logo.save, kNoParam, notYet},
+        // Saved before any reply fills the logo editors: no screen saver type is 0xFF.
+        {"BitBtn49", "Save", rec::Logo.save, kNoParam, Bytes{0xA6, 0x05, 0x2F, 0x00, 0xFF, 0x01, 0x01}},
+        {"BitBtn53", "Read", rec::Logo.read, kNoParam, Bytes{0xA6, 0x01, 0x30}},
         {"CheckBox44", "Terminal 15", command(cmd::IgnitionOn), kNoParam, Bytes{0xA6, 0x01, 0x34}},
         {"CheckBox44", "Terminal 15", command(cmd::IgnitionOff), kNoParam, Bytes{0xA6, 0x01, 0x33}},
-        // "Screen Setup" › "GAMMA"
-        {"Button25", "SET GAMMA", req::SetGamma12, kNoParam, notYet},
-        {"Button32", "Set GAMMA", req::SetGamma34, kNoParam, notYet},
-        {"Button40", "Set GAMMA", req::SetGamma30, kNoParam, notYet},
+        // "Screen Setup" › "GAMMA"; the sets are sent before any preset touches them
+        {"Button25", "SET GAMMA", req::SetGamma12, kNoParam,
+         Bytes{0xA6, 0x0D, 0x1E, 0x77, 0x77, 0x00, 0x07, 0x0F, 0x00, 0x00, 0x42, 0x42, 0x74, 0x00, 0x1E}},
+        {"Button32", "Set GAMMA", req::SetGamma34, kNoParam, withPayload({0xA6, 0x23, 0x1E}, gamma32Start)},
+        {"Button40", "Set GAMMA", req::SetGamma30, kNoParam, withPayload({0xA6, 0x1F, 0x1E}, gamma33Start)},
         {"BitBtn33", "Save", req::SaveGamma, kNoParam, Bytes{0xA6, 0x01, 0x1F}},
         {"Button33", "Set default GAMMA", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}},
         {"Button35", "Set default GAMMA С", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}},

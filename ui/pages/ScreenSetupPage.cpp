@@ -1,18 +1,23 @@
 // "Screen Setup": direct commands to the module's LCD (frame lines, backgrounds,
-// brightness, sleep, a trial LCD type, start-up logos) and the gamma sets.
+// brightness, sleep, a trial LCD type), the start-up logo settings and the gamma sets.
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "connection/Frames.h"
+#include "connection/GenericStates.h"
 #include "emulators/Emulators.h"
+#include "records/Gamma.h"
+#include "records/Logo.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordBinding.h"
 #include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -26,6 +31,8 @@ using connection::req::command;
 using connection::req::commandWithParam;
 namespace cmd = connection::cmd;
 namespace req = connection::req;
+namespace gamma = records::gamma;
+namespace logo = records::logo;
 
 // Background commands carry a fixed parameter the module expects.
 constexpr uint8_t kBackgroundParam = 5;
@@ -71,6 +78,7 @@ QWidget* buildBrightnessGroup(PageContext& ctx, QWidget* parent) {
     v->setSpacing(4);
     auto* row = new QHBoxLayout;
     SpinEdit* level = kit::spin("SpinEdit2", 0, 100, 100, 10, g);
+    level->setAccessibleName("Brightness, %");
     row->addWidget(level);
     row->addWidget(new QLabel("%", g));
     row->addStretch(1);
@@ -82,6 +90,7 @@ QWidget* buildBrightnessGroup(PageContext& ctx, QWidget* parent) {
     bar->setPageStep(10);
     bar->setValue(100);
     bar->setMinimumWidth(140);
+    bar->setAccessibleName("Brightness, %");
     v->addWidget(bar);
     // Each side only fires when its value really changes, so the pair settles at once.
     QObject::connect(level, &QSpinBox::valueChanged, bar, &QScrollBar::setValue);
@@ -123,6 +132,7 @@ QWidget* buildLcdTypeGroup(PageContext& ctx, QWidget* parent) {
     // The window copies the display types of the "Config" page in at start-up.
     auto* types = new LcdTypeBox("ComboBox39", {}, "Type of Display", false, g);
     types->setMinimumContentsLength(22);
+    types->setAccessibleName("Display type to try");
     v->addWidget(types);
     ctx.shared.lcdTypeCopies.push_back(types);
     QPushButton* change = makeButton("Button1854333", "Change LCD type", g);
@@ -155,26 +165,219 @@ QWidget* buildIgnitionGroup(PageContext& ctx, QWidget* parent) {
     return g;
 }
 
-QWidget* buildLogoGroup(PageContext& ctx, QWidget* parent) {
+// --- GAMMA ---------------------------------------------------------------------------
+
+// The spin edits of one gamma set, in position order.
+template <size_t N>
+struct GammaEditors {
+    std::array<SpinEdit*, N> spins{};
+
+    gamma::Values<N> values() const {
+        gamma::Values<N> v{};
+        for (size_t i = 0; i < N; ++i) v[i] = spins[i]->value();
+        return v;
+    }
+    void show(const gamma::Values<N>& v) {
+        for (size_t i = 0; i < N; ++i) spins[i]->setClamped(v[i]);
+    }
+    // Fills the set with a preset; nothing is sent.
+    void apply(const std::array<gamma::SpinEditor, N>& layout, const gamma::Values<N>& preset) {
+        show(gamma::applyPreset(layout, values(), preset));
+    }
+};
+
+template <size_t N>
+std::vector<uint8_t> asVector(const std::array<uint8_t, N>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// what(i): what editor i holds, for its accessible name.
+template <size_t N, class What>
+GammaEditors<N> makeGammaEditors(const std::array<gamma::SpinEditor, N>& layout, QWidget* parent, What what) {
+    GammaEditors<N> e;
+    for (size_t i = 0; i < N; ++i) {
+        SpinEdit* s = kit::spin(q(layout[i].editor), 0, layout[i].max, layout[i].start, 1, parent);
+        // Its digits and the arrows, no wider: three sets share the sheet.
+        s->setFixedWidth(s->minimumSizeHint().width());
+        s->setAccessibleName(QString("%1 (0..%2)").arg(what(i)).arg(layout[i].max));
+        e.spins[i] = s;
+    }
+    return e;
+}
+
+QLabel* positionLabel(int position, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(QString::number(position), parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Right-aligned with room on its left, so that a number sits by its own editor
+    // rather than by the one before it.
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 6);
+    l->setBuddy(buddy);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::PlaceholderText).lighter(130));
+    l->setPalette(pal);
+    return l;
+}
+
+QLabel* blockTitle(const QString& caption, QWidget* parent) {
+    auto* title = new QLabel(caption, parent);
+    title->setFont(boldFont(title));
+    return title;
+}
+
+// A block of a set: its caption, then two editors per row, filled row by row from left
+// to right, each after its position number.
+void addBlock(QGridLayout* grid, int column, const QString& caption, SpinEdit* const* spins, size_t count,
+              int firstPosition, QWidget* parent) {
+    grid->addWidget(blockTitle(caption, parent), 0, column, 1, 4, Qt::AlignHCenter);
+    for (size_t i = 0; i < count; ++i) {
+        const int row = 1 + static_cast<int>(i / 2);
+        const int col = column + 2 * static_cast<int>(i % 2);
+        grid->addWidget(positionLabel(firstPosition + static_cast<int>(i), spins[i], parent), row, col);
+        grid->addWidget(spins[i], row, col + 1);
+    }
+}
+
+QVBoxLayout* gammaGroupLayout(QGroupBox* g) {
+    auto* v = new QVBoxLayout(g);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
+    return v;
+}
+
+QGridLayout* gammaGrid() {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(3);
+    return grid;
+}
+
+QPushButton* presetButton(const char* name, const char* caption, const QString& group, QWidget* parent) {
+    QPushButton* b = makeButton(name, caption, parent);
+    b->setToolTip(QString("Fill the %1 editors with these values; \"Set GAMMA\" sends them").arg(group));
+    return b;
+}
+
+QPushButton* setGammaButton(PageContext& ctx, QWidget* parent, const char* name, const char* caption,
+                            connection::Request request) {
+    QPushButton* set = kit::requestButton(ctx, parent, name, caption, request);
+    set->setFont(boldFont(set));
+    set->setToolTip("Send the values of this group to the module's LCD");
+    return set;
+}
+
+// --- The page ------------------------------------------------------------------------
+
+class ScreenSetupPage : public QWidget {
+public:
+    explicit ScreenSetupPage(PageContext& ctx);
+
+private:
+    QWidget* buildScreenSizeSheet();
+    QWidget* buildLogoGroup(QWidget* parent);
+    QWidget* buildGammaSheet();
+    QWidget* buildIli9481(QWidget* parent);
+    QWidget* buildHx8357(QWidget* parent);
+    QWidget* buildIli9486(QWidget* parent);
+
+    logo::LogoEditors logoEditors() const;
+    void showLogo(const logo::LogoEditors& e);
+
+    PageContext& ctx_;
+    std::unique_ptr<RecordBinding<logo::Codec>> logo_;
+    std::array<QCheckBox*, logo::kFlags.size()> logoFlags_{};  // in logo::kFlags order
+    RadioGroup* screenSaverType_ = nullptr;                      // RadioGroup14
+    SpinEdit* goodbyeSeconds_ = nullptr;                         // SpinEdit125
+    SpinEdit* welcomeSeconds_ = nullptr;                         // SpinEdit124
+    GammaEditors<gamma::ili9481::kEditorCount> ili9481_;         // GroupBox31
+    GammaEditors<gamma::hx8357::kEditorCount> hx8357_;           // GroupBox32
+    GammaEditors<gamma::ili9486::kEditorCount> ili9486_;         // GroupBox33
+};
+
+ScreenSetupPage::ScreenSetupPage(PageContext& ctx) : ctx_(ctx) {
+    setObjectName("cxTabSheet1");
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName("PageControl1");
+    tabs->addTab(buildScreenSizeSheet(), "Screen size");
+    tabs->addTab(buildGammaSheet(), "GAMMA");
+    // Two further sheets exist but are never shown.
+    for (auto [name, caption] : {std::pair{"GammaHX8357CSheet", "GAMMA HX8357C"},
+                                 std::pair{"GammaILI9486Sheet", "GAMMA ILI9486"}}) {
+        auto* hidden = new QWidget;
+        hidden->setObjectName(name);
+        tabs->setTabVisible(tabs->addTab(hidden, caption), false);
+    }
+    tabs->setCurrentIndex(0);
+    v->addWidget(tabs);
+    kit::fitGroupTitles(this);
+
+    logoFlags_ = kit::checkBoxes(this, logo::kFlags);
+    logo_ = std::make_unique<RecordBinding<logo::Codec>>(
+        ctx_, connection::rec::Logo, [this] { return logoEditors(); },
+        [this](const logo::LogoEditors& e) { showLogo(e); });
+
+    // Each set is read from its editors when the loop sends it, not at the click. The
+    // window shuts the loop down before its pages go, so no state outlives the editors.
+    auto& states = ctx_.loop.states();
+    connection::addPayloadSendState(states, req::SetGamma12.state,
+                                    [this] { return asVector(gamma::ili9481::payload(ili9481_.values())); });
+    connection::addPayloadSendState(states, req::SetGamma34.state,
+                                    [this] { return asVector(gamma::hx8357::payload(hx8357_.values())); });
+    connection::addPayloadSendState(states, req::SetGamma30.state,
+                                    [this] { return asVector(gamma::ili9486::payload(ili9486_.values())); });
+}
+
+QWidget* ScreenSetupPage::buildScreenSizeSheet() {
+    auto* sheet = new QWidget;
+    sheet->setObjectName("ScreenSizeSheet");
+    auto* grid = new QGridLayout(sheet);
+    grid->setSpacing(8);
+    grid->addWidget(buildFrameGroup(ctx_, sheet), 0, 0, 2, 1);
+    grid->addWidget(buildBackgroundGroup(ctx_, sheet), 0, 1);
+    grid->addWidget(buildBrightnessGroup(ctx_, sheet), 0, 2);
+    grid->addWidget(buildIgnitionGroup(ctx_, sheet), 0, 3);
+    grid->addWidget(buildLcdTypeGroup(ctx_, sheet), 1, 1, 1, 3);
+    grid->addWidget(buildLogoGroup(sheet), 2, 0, 1, 5);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(4, 1);
+    return sheet;
+}
+
+QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxLogos", "Start-up logos", parent);
     auto* grid = new QGridLayout(g);
     grid->setHorizontalSpacing(8);
+    // The captions repeat from group to group; the accessible names say which logo.
+    auto check = [](const char* name, const char* caption, const char* what, QWidget* box) {
+        QCheckBox* c = makeCheck(name, caption, box);
+        c->setAccessibleName(what);
+        return c;
+    };
+    auto seconds = [](const char* name, const char* what, QWidget* box) {
+        SpinEdit* s = kit::spin(name, logo::kMinSeconds, logo::kMaxSeconds, logo::kMinSeconds, 1, box);
+        s->setAccessibleName(what);
+        return s;
+    };
 
     QGroupBox* anime = makeGroup("GroupBoxAnimatedLogo", "Animated Logo (logos\\anime folder)", g);
     auto* av = new QVBoxLayout(anime);
     av->setSpacing(2);
-    av->addWidget(makeCheck("CheckBox21", "ignition ON", anime));
-    av->addWidget(makeCheck("CheckBox22", "ign. OFF", anime));
-    av->addWidget(makeCheck("CheckBox26", "Align center", anime));
+    av->addWidget(check("CheckBox21", "ignition ON", "Animated logo at ignition on", anime));
+    av->addWidget(check("CheckBox22", "ign. OFF", "Animated logo at ignition off", anime));
+    av->addWidget(check("CheckBox26", "Align center", "Animated logo centred", anime));
     av->addStretch(1);
 
     QGroupBox* welcome = makeGroup("GroupBoxWelcomeLogo", "Welcome Logo *logo.dta", g);
     auto* wv = new QVBoxLayout(welcome);
     wv->setSpacing(2);
-    wv->addWidget(makeCheck("CheckBox6", "ignition ON", welcome));
-    wv->addWidget(makeCheck("CheckBox7", "ignition OFF", welcome));
+    wv->addWidget(check("CheckBox6", "ignition ON", "Welcome logo at ignition on", welcome));
+    wv->addWidget(check("CheckBox7", "ignition OFF", "Welcome logo at ignition off", welcome));
     auto* wr = new QHBoxLayout;
-    wr->addWidget(kit::spin("SpinEdit124", 1, 10, 1, 1, welcome));
+    welcomeSeconds_ = seconds("SpinEdit124", "Welcome logo duration, seconds", welcome);
+    wr->addWidget(welcomeSeconds_);
     wr->addWidget(new QLabel("seconds", welcome));
     wr->addStretch(1);
     wv->addLayout(wr);
@@ -182,9 +385,10 @@ QWidget* buildLogoGroup(PageContext& ctx, QWidget* parent) {
     QGroupBox* bye = makeGroup("GroupBoxGoodbyeLogo", "Goodbye Logo *bye.dta", g);
     auto* bv = new QVBoxLayout(bye);
     bv->setSpacing(2);
-    bv->addWidget(makeCheck("CheckBox10", "ignition OFF", bye));
+    bv->addWidget(check("CheckBox10", "ignition OFF", "Goodbye logo at ignition off", bye));
     auto* br = new QHBoxLayout;
-    br->addWidget(kit::spin("SpinEdit125", 1, 10, 1, 1, bye));
+    goodbyeSeconds_ = seconds("SpinEdit125", "Goodbye logo duration, seconds", bye);
+    br->addWidget(goodbyeSeconds_);
     br->addWidget(new QLabel("seconds", bye));
     br->addStretch(1);
     bv->addLayout(br);
@@ -193,17 +397,22 @@ QWidget* buildLogoGroup(PageContext& ctx, QWidget* parent) {
     QGroupBox* saver = makeGroup("GroupBoxScreenSaverLogo", "Screen saver Logo *scsr.dta", g);
     auto* sv = new QVBoxLayout(saver);
     sv->setSpacing(2);
-    sv->addWidget(makeCheck("CheckBox12", "ignition ON", saver));
-    sv->addWidget(makeCheck("CheckBox13", "ignition OFF", saver));
-    sv->addWidget(new RadioGroup("RadioGroup14", "Screen saver type", {"Image", "Date/time"}, 2, saver));
+    sv->addWidget(check("CheckBox12", "ignition ON", "Screen saver logo at ignition on", saver));
+    sv->addWidget(check("CheckBox13", "ignition OFF", "Screen saver logo at ignition off", saver));
+    QStringList types;
+    for (std::string_view t : logo::kScreenSaverTypes) types << q(t);
+    screenSaverType_ = new RadioGroup("RadioGroup14", "Screen saver type", types, 2, saver);
+    screenSaverType_->setAccessibleName("Screen saver type");
+    sv->addWidget(screenSaverType_);
 
     grid->addWidget(anime, 0, 0);
     grid->addWidget(welcome, 0, 1);
     grid->addWidget(bye, 0, 2);
     grid->addWidget(saver, 0, 3);
     auto* buttons = new QHBoxLayout;
-    QPushButton* read = requestButton(ctx, g, "BitBtn53", "Read", connection::rec::Logo.read);
-    QPushButton* save = requestButton(ctx, g, "BitBtn49", "Save", connection::rec::Logo.save);
+    const auto& requests = connection::rec::Logo;
+    QPushButton* read = kit::handlerButton(g, "BitBtn53", "Read", requests.read.state, [this] { logo_->read(); });
+    QPushButton* save = kit::handlerButton(g, "BitBtn49", "Save", requests.save.state, [this] { logo_->save(); });
     read->setToolTip("Read the start-up logo settings from the module");
     save->setToolTip("Save the start-up logo settings to the module");
     buttons->addWidget(read);
@@ -213,200 +422,154 @@ QWidget* buildLogoGroup(PageContext& ctx, QWidget* parent) {
     return g;
 }
 
-QWidget* buildScreenSizeSheet(PageContext& ctx) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName("ScreenSizeSheet");
-    auto* grid = new QGridLayout(sheet);
-    grid->setSpacing(8);
-    grid->addWidget(buildFrameGroup(ctx, sheet), 0, 0, 2, 1);
-    grid->addWidget(buildBackgroundGroup(ctx, sheet), 0, 1);
-    grid->addWidget(buildBrightnessGroup(ctx, sheet), 0, 2);
-    grid->addWidget(buildIgnitionGroup(ctx, sheet), 0, 3);
-    grid->addWidget(buildLcdTypeGroup(ctx, sheet), 1, 1, 1, 3);
-    grid->addWidget(buildLogoGroup(ctx, sheet), 2, 0, 1, 5);
-    grid->setRowStretch(3, 1);
-    grid->setColumnStretch(4, 1);
-    return sheet;
+logo::LogoEditors ScreenSetupPage::logoEditors() const {
+    logo::LogoEditors e;
+    e.flags = kit::readFlags(logoFlags_);
+    e.screenSaverType = screenSaverType_->itemIndex();
+    e.goodbyeSeconds = goodbyeSeconds_->value();
+    e.welcomeSeconds = welcomeSeconds_->value();
+    return e;
 }
 
-// --- GAMMA ---------------------------------------------------------------------------
-
-// A preset gives one value per editor in position order; kKeep leaves that editor alone.
-constexpr int kKeep = -1;
-using Editors = std::vector<SpinEdit*>;
-
-void applyPreset(const Editors& editors, const std::vector<int>& values) {
-    for (size_t i = 0; i < editors.size() && i < values.size(); ++i)
-        if (values[i] != kKeep) editors[i]->setClamped(values[i]);
+void ScreenSetupPage::showLogo(const logo::LogoEditors& e) {
+    kit::showFlags(logoFlags_, e.flags);
+    screenSaverType_->setItemIndex(e.screenSaverType);
+    goodbyeSeconds_->setClamped(e.goodbyeSeconds);
+    welcomeSeconds_->setClamped(e.welcomeSeconds);
 }
 
-// The module's own default gamma of the HX-8357 family, in the two variants.
-const std::vector<int>& defaultGammaC() {
-    static const std::vector<int> v{0, 21, 29, 42, 49, 66, 76, 83, 69, 64, 59, 50, 46, 40, 36, 3,
-                                    0, 21, 29, 42, 49, 66, 76, 83, 69, 64, 59, 50, 46, 40, 36, 3, 0, 1};
-    return v;
-}
-
-const std::vector<int>& defaultGammaD() {
-    static const std::vector<int> v{11, 12, 17, 29, 37, 55, 67, 75, 78, 71, 65, 57, 53, 49, 46, 33,
-                                    28, 29, 29, 38, 49, 68, 78, 86, 68, 63, 57, 51, 49, 46, 40, 29, 224, 0};
-    return v;
-}
-
-SpinEdit* gammaSpin(const QString& name, int max, int value, QWidget* parent) {
-    SpinEdit* s = kit::spin(name, 0, max, value, 1, parent);
-    s->setMinimumWidth(50);
-    return s;
-}
-
-// Two editors per row, filled row by row from left to right, under a block caption.
-void addPairBlock(QGridLayout* grid, int column, const QString& caption, const Editors& editors, QWidget* parent) {
-    auto* title = new QLabel(caption, parent);
-    title->setFont(boldFont(title));
-    grid->addWidget(title, 0, column, 1, 2, Qt::AlignHCenter);
-    for (size_t i = 0; i < editors.size(); ++i)
-        grid->addWidget(editors[i], 1 + static_cast<int>(i / 2), column + static_cast<int>(i % 2));
-}
-
-QWidget* buildGamma31(PageContext& ctx, QWidget* parent, std::shared_ptr<Editors> out32) {
-    QGroupBox* g = makeGroup("GroupBox31", "ILI-9481 / HX-8375B", parent);
-    auto* v = new QVBoxLayout(g);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(3);
-    // Bytes 1-6 (VRP) on the left, 7-12 (VRN) on the right; nibble pairs side by side.
-    struct Byte { const char* high; const char* low; int max; int high0; int low0; };
-    const std::array<Byte, 12> bytes{{
-        {"SpinEdit7", "SpinEdit19", 7, 7, 7},   {"SpinEdit8", "SpinEdit20", 7, 7, 7},
-        {"SpinEdit9", "SpinEdit21", 7, 0, 0},   {"SpinEdit10", "SpinEdit22", 7, 0, 7},
-        {"SpinEdit11", nullptr, 15, 15, 0},     {"SpinEdit12", nullptr, 31, 0, 0},
-        {"SpinEdit13", "SpinEdit23", 7, 0, 0},  {"SpinEdit14", "SpinEdit24", 7, 4, 2},
-        {"SpinEdit15", "SpinEdit25", 7, 4, 2},  {"SpinEdit16", "SpinEdit26", 7, 7, 4},
-        {"SpinEdit17", nullptr, 15, 0, 0},      {"SpinEdit18", nullptr, 31, 30, 0},
-    }};
-    Editors editors;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const Byte& b = bytes[i];
-        const int column = i < 6 ? 0 : 3;
-        const int row = 1 + static_cast<int>(i % 6);
-        SpinEdit* high = gammaSpin(b.high, b.max, b.high0, g);
-        grid->addWidget(high, row, column);
-        editors.push_back(high);
-        if (b.low) {
-            SpinEdit* low = gammaSpin(b.low, b.max, b.low0, g);
-            grid->addWidget(low, row, column + 1);
-            editors.push_back(low);
+QWidget* ScreenSetupPage::buildIli9481(QWidget* parent) {
+    namespace set = gamma::ili9481;
+    const QString title = "ILI-9481 / HX-8375B";
+    QGroupBox* g = makeGroup("GroupBox31", title, parent);
+    auto* v = gammaGroupLayout(g);
+    // Which byte each editor feeds, and which half of it.
+    std::array<QString, set::kEditorCount> what;
+    for (size_t b = 0; b < set::kPayloadSize; ++b) {
+        const set::ByteSource& s = set::kBytes[b];
+        const QString byte = QString("%1 gamma byte %2").arg(title).arg(b + 1);
+        if (s.second < 0) {
+            what[static_cast<size_t>(s.first)] = byte;
+        } else {
+            what[static_cast<size_t>(s.first)] = byte + ", high nibble";
+            what[static_cast<size_t>(s.second)] = byte + ", low nibble";
         }
     }
-    for (auto [column, caption] : {std::pair{0, "VRP 0..10"}, std::pair{3, "VRN 0..10"}}) {
-        auto* title = new QLabel(caption, g);
-        title->setFont(boldFont(title));
-        grid->addWidget(title, 0, column, 1, 2, Qt::AlignHCenter);
+    ili9481_ = makeGammaEditors(set::kEditors, g, [&what](size_t i) { return what[i]; });
+
+    // Bytes 1-6 (VRP) on the left, 7-12 (VRN) on the right, one row per byte after its
+    // number; the nibble pairs side by side.
+    auto* grid = gammaGrid();
+    grid->addWidget(blockTitle("VRP 0..10", g), 0, 0, 1, 3, Qt::AlignHCenter);
+    grid->addWidget(blockTitle("VRN 0..10", g), 0, 4, 1, 3, Qt::AlignHCenter);
+    for (size_t b = 0; b < set::kPayloadSize; ++b) {
+        const set::ByteSource& s = set::kBytes[b];
+        const int column = b < set::kPayloadSize / 2 ? 0 : 4;
+        const int row = 1 + static_cast<int>(b % (set::kPayloadSize / 2));
+        SpinEdit* first = ili9481_.spins[static_cast<size_t>(s.first)];
+        grid->addWidget(positionLabel(static_cast<int>(b + 1), first, g), row, column);
+        grid->addWidget(first, row, column + 1);
+        if (s.second >= 0) grid->addWidget(ili9481_.spins[static_cast<size_t>(s.second)], row, column + 2);
     }
-    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnMinimumWidth(3, 10);
     v->addLayout(grid);
 
-    QPushButton* set = requestButton(ctx, g, "Button25", "SET GAMMA", req::SetGamma12);
-    set->setFont(boldFont(set));
-    auto& loop = ctx.loop;
-    v->addWidget(set);
-    QPushButton* hx = makeButton("Button34", "Def HX-8375B", g);
-    QObject::connect(hx, &QPushButton::clicked, hx, [editors] {
-        applyPreset(editors, {0, 0, 6, 7, 0, 4, 7, 0, 0, 30, 3, 7, 0, 1, 7, 7, 0, 7, 15, 0});
-    });
-    QPushButton* ili = makeButton("Button36", "Def ILI-9481", g);
-    QObject::connect(ili, &QPushButton::clicked, ili, [editors] {
-        applyPreset(editors, {0, 0, 3, 2, 3, 6, 4, 5, 6, 22, 3, 7, 7, 5, 7, 7, 5, 4, 12, 0});
-    });
+    v->addWidget(setGammaButton(ctx_, g, "Button25", "SET GAMMA", req::SetGamma12));
+    QPushButton* hx = presetButton("Button34", "Def HX-8375B", title, g);
+    QPushButton* ili = presetButton("Button36", "Def ILI-9481", title, g);
+    connect(hx, &QPushButton::clicked, this, [this] { ili9481_.apply(set::kEditors, set::kDefHx8375b); });
+    connect(ili, &QPushButton::clicked, this, [this] { ili9481_.apply(set::kEditors, set::kDefIli9481); });
     auto* presets = new QHBoxLayout;
     presets->addWidget(hx);
     presets->addWidget(ili);
     v->addLayout(presets);
     // Sits here but, like its twin in the next group, fills the HX-8357 editors.
-    QPushButton* def = kit::handlerButton(g, "Button33", "Set default GAMMA", req::DefaultGamma.state, [&loop, out32] {
-        applyPreset(*out32, defaultGammaC());
-        loop.Post(req::DefaultGamma);
+    QPushButton* def = kit::handlerButton(g, "Button33", "Set default GAMMA", req::DefaultGamma.state, [this] {
+        hx8357_.apply(gamma::hx8357::kEditors, gamma::hx8357::kDefaultC);
+        ctx_.loop.Post(req::DefaultGamma);
     });
+    def->setToolTip("Fill the HX-8357C/HX-8357D editors with the module's default gamma and make the module use it");
     v->addWidget(def);
     v->addStretch(1);
     return g;
 }
 
-QWidget* buildGamma32(PageContext& ctx, QWidget* parent, const std::shared_ptr<Editors>& shared) {
-    Editors& editors = *shared;
-    QGroupBox* g = makeGroup("GroupBox32", "HX-8357C/HX-8357D", parent);
-    auto* v = new QVBoxLayout(g);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(3);
-    for (int i = 0; i < 34; ++i)
-        editors.push_back(gammaSpin(QString("SpinEdit%1").arg(41 + i), i < 32 ? 127 : 255, i == 33 ? 1 : 0, g));
-    addPairBlock(grid, 0, "VRP 0..16", Editors(editors.begin(), editors.begin() + 16), g);
-    addPairBlock(grid, 3, "VRN 0..16", Editors(editors.begin() + 16, editors.begin() + 32), g);
-    grid->setColumnMinimumWidth(2, 12);
-    v->addLayout(grid);
-    auto* extra = new QGridLayout;
-    extra->addWidget(new QLabel("SGN _\nSGP", g), 0, 0);
-    extra->addWidget(editors[32], 0, 1);
-    extra->addWidget(new QLabel("GMA_\nRELOAD", g), 0, 2);
-    extra->addWidget(editors[33], 0, 3);
-    extra->setColumnStretch(4, 1);
-    v->addLayout(extra);
-
-    auto& loop = ctx.loop;
-    QPushButton* set = requestButton(ctx, g, "Button32", "Set GAMMA", req::SetGamma34);
-    set->setFont(boldFont(set));
-    v->addWidget(set);
-    QPushButton* c = kit::handlerButton(g, "Button35", "Set default GAMMA С", req::DefaultGamma.state, [&loop, shared] {
-        applyPreset(*shared, defaultGammaC());
-        loop.Post(req::DefaultGamma);
+QWidget* ScreenSetupPage::buildHx8357(QWidget* parent) {
+    namespace set = gamma::hx8357;
+    const QString title = "HX-8357C/HX-8357D";
+    QGroupBox* g = makeGroup("GroupBox32", title, parent);
+    auto* v = gammaGroupLayout(g);
+    hx8357_ = makeGammaEditors(set::kEditors, g, [&title](size_t i) {
+        const QString block = i < set::kBlockSize       ? "VRP"
+                              : i < 2 * set::kBlockSize ? "VRN"
+                              : i == 32                 ? "SGN/SGP"
+                                                        : "GMA reload";
+        return QString("%1 gamma position %2, %3").arg(title).arg(i + 1).arg(block);
     });
+    auto* grid = gammaGrid();
+    addBlock(grid, 0, "VRP 0..16", hx8357_.spins.data(), set::kBlockSize, 1, g);
+    addBlock(grid, 5, "VRN 0..16", hx8357_.spins.data() + set::kBlockSize, set::kBlockSize, 1 + set::kBlockSize, g);
+    grid->setColumnMinimumWidth(4, 10);
+    // Positions 33 and 34 under the blocks, each with its two-line caption.
+    const int last = 1 + static_cast<int>(set::kBlockSize / 2);
+    auto* sgn = new QLabel("SGN _\nSGP", g);
+    sgn->setBuddy(hx8357_.spins[32]);
+    auto* gma = new QLabel("GMA_\nRELOAD", g);
+    gma->setBuddy(hx8357_.spins[33]);
+    grid->addWidget(positionLabel(33, hx8357_.spins[32], g), last, 0);
+    grid->addWidget(hx8357_.spins[32], last, 1);
+    grid->addWidget(sgn, last, 2, 1, 2);
+    grid->addWidget(positionLabel(34, hx8357_.spins[33], g), last, 5);
+    grid->addWidget(hx8357_.spins[33], last, 6);
+    grid->addWidget(gma, last, 7, 1, 2);
+    v->addLayout(grid);
+
+    v->addWidget(setGammaButton(ctx_, g, "Button32", "Set GAMMA", req::SetGamma34));
+    const QString defaultTip = "Fill these editors with the module's default gamma (%1) and make the module use it";
+    QPushButton* c = kit::handlerButton(g, "Button35", "Set default GAMMA С", req::DefaultGamma.state, [this] {
+        hx8357_.apply(set::kEditors, set::kDefaultC);
+        ctx_.loop.Post(req::DefaultGamma);
+    });
+    c->setToolTip(defaultTip.arg("HX-8357C"));
     v->addWidget(c);
-    QPushButton* d =
-        kit::handlerButton(g, "Button185654444", "Set default GAMMA D", req::DefaultGamma.state, [&loop, shared] {
-            applyPreset(*shared, defaultGammaD());
-            loop.Post(req::DefaultGamma);
-        });
+    QPushButton* d = kit::handlerButton(g, "Button185654444", "Set default GAMMA D", req::DefaultGamma.state, [this] {
+        hx8357_.apply(set::kEditors, set::kDefaultD);
+        ctx_.loop.Post(req::DefaultGamma);
+    });
+    d->setToolTip(defaultTip.arg("HX-8357D"));
     v->addWidget(d);
     v->addStretch(1);
     return g;
 }
 
-QWidget* buildGamma33(PageContext& ctx, QWidget* parent) {
-    QGroupBox* g = makeGroup("GroupBox33", "ILI-9486/ILI-9481 NEW", parent);
-    auto* v = new QVBoxLayout(g);
-    auto* grid = new QGridLayout;
-    grid->setSpacing(3);
-    const std::array<int, 30> start{15, 36, 28, 10, 15, 8, 68, 135, 50, 15, 16, 6, 26, 7, 0,
-                                    15, 56, 48, 9, 15, 15, 78, 119, 60, 7, 76, 5, 35, 27, 0};
-    Editors editors;
-    for (int i = 0; i < 30; ++i) {
-        // SpinEdit90 belongs to another page: the VRN block starts at 91.
-        const int number = i < 15 ? 75 + i : 91 + (i - 15);
-        const int max = (i == 7 || i == 8) ? 135 : 127;
-        editors.push_back(gammaSpin(QString("SpinEdit%1").arg(number), max, start[static_cast<size_t>(i)], g));
-    }
-    addPairBlock(grid, 0, "VRP 0..15", Editors(editors.begin(), editors.begin() + 15), g);
-    addPairBlock(grid, 3, "VRN 0..15", Editors(editors.begin() + 15, editors.end()), g);
-    grid->setColumnMinimumWidth(2, 12);
+QWidget* ScreenSetupPage::buildIli9486(QWidget* parent) {
+    namespace set = gamma::ili9486;
+    const QString title = "ILI-9486/ILI-9481 NEW";
+    QGroupBox* g = makeGroup("GroupBox33", title, parent);
+    auto* v = gammaGroupLayout(g);
+    ili9486_ = makeGammaEditors(set::kEditors, g, [&title](size_t i) {
+        return QString("%1 gamma position %2, %3").arg(title).arg(i + 1).arg(i < set::kBlockSize ? "VRP" : "VRN");
+    });
+    auto* grid = gammaGrid();
+    addBlock(grid, 0, "VRP 0..15", ili9486_.spins.data(), set::kBlockSize, 1, g);
+    addBlock(grid, 5, "VRN 0..15", ili9486_.spins.data() + set::kBlockSize, set::kBlockSize, 1 + set::kBlockSize, g);
+    grid->setColumnMinimumWidth(4, 10);
     v->addLayout(grid);
 
-    QPushButton* set = requestButton(ctx, g, "Button40", "Set GAMMA", req::SetGamma30);
-    set->setFont(boldFont(set));
-    v->addWidget(set);
-    struct Preset { const char* name; const char* caption; std::vector<int> values; };
-    const std::vector<Preset> presets{
-        {"Button555121", "Def ILI-9486",
-         {15, 36, 28, 10, 15, 8, 67, 136, 50, 15, 16, 6, 15, 7, 0, 15, 56, 48, 9, 15, 15, 78, 119, 60, 7, 16, 5, 35, 27, 0}},
-        {"Button64335455", "Def ILI 9481 NEW",
-         {15, 36, 20, 10, 15, 8, 68, 135, 55, 15, 25, 6, 26, 7, 0, 15, 56, 20, 9, 15, 15, 50, 119, 45, 7, 76, 5, 35, 27, 0}},
-        {"Button1822222", "Def R61581",
-         {0, 8, 22, 107, 4, 9, 25, 7, 0, 50, kKeep, kKeep, kKeep, kKeep, kKeep,
-          7, 25, 9, 100, 11, 22, 8, 0, 50, 0, kKeep, kKeep, kKeep, kKeep, kKeep}},
+    v->addWidget(setGammaButton(ctx_, g, "Button40", "Set GAMMA", req::SetGamma30));
+    struct Preset {
+        const char* name;
+        const char* caption;
+        const set::Editors* values;
     };
+    const std::array<Preset, 3> presets{{{"Button555121", "Def ILI-9486", &set::kDefIli9486},
+                                         {"Button64335455", "Def ILI 9481 NEW", &set::kDefIli9481New},
+                                         {"Button1822222", "Def R61581", &set::kDefR61581}}};
     auto* row = new QGridLayout;
     int i = 0;
     for (const Preset& p : presets) {
-        QPushButton* b = makeButton(p.name, p.caption, g);
-        QObject::connect(b, &QPushButton::clicked, b, [editors, values = p.values] { applyPreset(editors, values); });
+        QPushButton* b = presetButton(p.name, p.caption, title, g);
+        connect(b, &QPushButton::clicked, this, [this, values = p.values] { ili9486_.apply(set::kEditors, *values); });
         row->addWidget(b, i / 2, i % 2);
         ++i;
     }
@@ -415,23 +578,21 @@ QWidget* buildGamma33(PageContext& ctx, QWidget* parent) {
     return g;
 }
 
-QWidget* buildGammaSheet(PageContext& ctx) {
+QWidget* ScreenSetupPage::buildGammaSheet() {
     auto* sheet = new QWidget;
     sheet->setObjectName("GammaSheet");
-    // The HX-8357 editors are also filled from a button of the first group.
-    auto editors32 = std::make_shared<Editors>();
     auto* v = new QVBoxLayout(sheet);
+    v->setContentsMargins(4, 6, 4, 4);
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    QWidget* g31 = buildGamma31(ctx, sheet, editors32);
-    QWidget* g32 = buildGamma32(ctx, sheet, editors32);
-    row->addWidget(g31);
-    row->addWidget(g32);
-    row->addWidget(buildGamma33(ctx, sheet));
+    row->setSpacing(6);
+    // The HX-8357 group is built before the first group's "Set default GAMMA" can be pressed.
+    row->addWidget(buildIli9481(sheet));
+    row->addWidget(buildHx8357(sheet));
+    row->addWidget(buildIli9486(sheet));
     row->addStretch(1);
     v->addLayout(row);
     auto* bottom = new QHBoxLayout;
-    QPushButton* save = requestButton(ctx, sheet, "BitBtn33", "Save", req::SaveGamma);
+    QPushButton* save = kit::requestButton(ctx_, sheet, "BitBtn33", "Save", req::SaveGamma);
     save->setFont(boldFont(save));
     save->setMinimumWidth(120);
     save->setToolTip("Make the module store the gamma now in force");
@@ -444,26 +605,6 @@ QWidget* buildGammaSheet(PageContext& ctx) {
 
 }  // namespace
 
-QWidget* createScreenSetupPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("cxTabSheet1");
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(4, 4, 4, 4);
-    auto* tabs = new QTabWidget(page);
-    tabs->setObjectName("PageControl1");
-    tabs->addTab(buildScreenSizeSheet(ctx), "Screen size");
-    tabs->addTab(buildGammaSheet(ctx), "GAMMA");
-    // Two further sheets exist but are never shown.
-    for (auto [name, caption] : {std::pair{"GammaHX8357CSheet", "GAMMA HX8357C"},
-                                 std::pair{"GammaILI9486Sheet", "GAMMA ILI9486"}}) {
-        auto* hidden = new QWidget;
-        hidden->setObjectName(name);
-        tabs->setTabVisible(tabs->addTab(hidden, caption), false);
-    }
-    tabs->setCurrentIndex(0);
-    v->addWidget(tabs);
-    kit::fitGroupTitles(page);
-    return page;
-}
+QWidget* createScreenSetupPage(PageContext& ctx) { return new ScreenSetupPage(ctx); }
 
 }  // namespace orvanta::ui
