@@ -264,12 +264,21 @@ void ConnectionLoop::onPortEvent(serial::PortEvent e) {
 }
 
 void ConnectionLoop::beginExchange() {
+    baselineOpen_ = port_.OpenCount();
     baseline_ = port_.ClearDeviceInputMark();
 }
 
-void ConnectionLoop::storeBaseline() { baseline_ = port_.TotalReceived(); }
+void ConnectionLoop::storeBaseline() {
+    baselineOpen_ = port_.OpenCount();
+    baseline_ = port_.TotalReceived();
+}
 
-uint32_t ConnectionLoop::received() const { return port_.TotalReceived() - baseline_; }
+uint32_t ConnectionLoop::received() const {
+    // The port was reopened since the request went out (another port was chosen): its
+    // counter started again, and nothing on it answers that request.
+    if (port_.OpenCount() != baselineOpen_) return 0;
+    return port_.TotalReceived() - baseline_;
+}
 
 void ConnectionLoop::send(std::span<const uint8_t> bytes) {
     trace::bytes(trace::Loop, "send", bytes);

@@ -87,7 +87,8 @@ public:
     LoopObserver& observer() { return observer_; }
     void setState(int32_t state) { session_.request.ConnState = state; }
 
-    // ClearDeviceInput, then store the receive baseline: what every sending state does first.
+    // Discards pending input and stores the receive baseline in one step: what every
+    // sending state does first.
     void beginExchange();
     void storeBaseline();
     uint32_t received() const;
@@ -126,6 +127,7 @@ private:
     bool passPending_ = false;
     int32_t attempts_ = 0;
     uint32_t baseline_ = 0;
+    uint32_t baselineOpen_ = 0;  // the port's OpenCount when the baseline was taken
     uint32_t consumed_ = 0;
     std::optional<uint32_t> retryMs_;
     std::string awaiting_;

@@ -36,6 +36,9 @@ public:
 
     virtual uint32_t TotalReceived() const = 0;
     virtual uint32_t TotalSent() const = 0;
+    // Counts the openings; TotalReceived restarts at each. A count taken before a
+    // reopen (another port chosen while connected) says nothing about the new one.
+    virtual uint32_t OpenCount() const = 0;
     virtual std::string PortName() const = 0;
 
     // Called from whatever thread notices: bytes queued, or the port lost.

@@ -111,6 +111,7 @@ void TnrComm::open() {
         throw;
     }
     open_ = true;
+    openCount_.fetch_add(1);
     readerStop_ = std::make_shared<std::atomic<bool>>(false);
     {
         // The reader starts once reader_ holds it: a callback on it may look at reader_

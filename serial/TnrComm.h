@@ -54,6 +54,7 @@ public:
     uint32_t Read(uint8_t* buffer, uint32_t size) override;
     uint32_t TotalReceived() const override { return totalReceived_.load(); }
     uint32_t TotalSent() const override { return totalSent_.load(); }
+    uint32_t OpenCount() const override { return openCount_.load(); }
     std::string PortName() const override;
     void SetEventHook(std::function<void(PortEvent)> hook) override;
 
@@ -136,6 +137,7 @@ private:
 
     std::atomic<uint32_t> totalReceived_{0};
     std::atomic<uint32_t> totalSent_{0};
+    std::atomic<uint32_t> openCount_{0};
 
     std::mutex hookMutex_;
     std::function<void(PortEvent)> hook_;

@@ -373,6 +373,26 @@ TEST_F(LoopTest, AStateNumberHasOneOwner) {
         << "a second binding of one record would silently take the first one's replies";
 }
 
+TEST_F(LoopTest, AReplyAwaitedAcrossAReopenIsNotTakenFromTheNewPort) {
+    connectAndGreet();
+    loop.Post(req::ReadConfig);
+    clock.run();
+    // Another port chosen while connected: the component closes and reopens, and its
+    // byte counter starts again below the stored baseline.
+    port.SetActive(false);
+    port.SetActive(true);
+    port.feed({0x18});
+    clock.run();
+    EXPECT_EQ(state(), state::VariableHeader) << "one stray byte on the new port is no reply";
+    EXPECT_EQ(port.queue.size(), 1u) << "nothing was read";
+    loop.Post(req::ReadConfig);
+    clock.run();
+    port.takeSent();
+    port.feed(configReply(78));
+    clock.run();
+    EXPECT_EQ(state(), kIdleState) << "a request sent on the new port is answered there";
+}
+
 TEST_F(LoopTest, IdleLoopSchedulesNothing) {
     connectAndGreet();
     clock.run();

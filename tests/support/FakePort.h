@@ -23,6 +23,7 @@ public:
     uint32_t Read(uint8_t* buffer, uint32_t size) override;
     uint32_t TotalReceived() const override { return totalReceived; }
     uint32_t TotalSent() const override { return static_cast<uint32_t>(sent.size()); }
+    uint32_t OpenCount() const override { return static_cast<uint32_t>(opens); }
     std::string PortName() const override { return "/dev/fake"; }
     void SetEventHook(std::function<void(serial::PortEvent)> h) override { hook = std::move(h); }
 
