@@ -74,7 +74,9 @@ TEST(CalibrationRecord, KmToMilesFiguresGoIntoTheConfigurationOnly) {
     calibration::storeKmToMiles(sys, 999999, 621);
     EXPECT_EQ(Bytes(sys.begin() + 30, sys.begin() + 38), (Bytes{0x3F, 0x42, 0x0F, 0x00, 0x6D, 0x02, 0x00, 0x00}));
     for (size_t i = 0; i < sys.size(); ++i) {
-        if (i < 30 || i >= 38) EXPECT_EQ(sys[i], 0xEE) << "byte " << i;
+        if (i < 30 || i >= 38) {
+            EXPECT_EQ(sys[i], 0xEE) << "byte " << i;
+        }
     }
 }
 
