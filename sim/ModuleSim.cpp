@@ -83,7 +83,9 @@ ModuleState ModuleState::defaults() {
     // 90 s / 90 °C / on, 300 s / 90 °C / off, RPM windows 1500/600.
     s.turbo = {90, 0, 90, 0, 1, 0, 0x2C, 0x01, 90, 0, 0, 0, 0xDC, 0x05, 0x58, 0x02, 0xDC, 0x05, 0x58, 0x02};
     for (size_t i = 0; i < 16; ++i) put16(&s.calibration[i * 2], 100);
-    s.sensors = {1, 0, 0xE8, 0x03, 0, 0, 0, 0, 2, 0, 0x10, 0x27, 0x88, 0x13, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Channel 1: resistive oil pressure, 5 V, 1000 ohm; channel 14: 0..7 bar sensor,
+    // F = 0 U² + 1.75 U - 0.5 (single-precision coefficients).
+    s.sensors = {1, 5, 0xE8, 0x03, 0, 0, 0xEB, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0xBF};
     for (size_t i = 0; i < 10; ++i) s.desktop[i * 6] = static_cast<uint8_t>(i + 1);
     for (size_t i = 0; i < 40; ++i) s.polling[4 + i] = static_cast<uint8_t>(1 + i % 8);
     for (size_t i = 0; i < 11; ++i) s.diagParams[i * 5] = 1;

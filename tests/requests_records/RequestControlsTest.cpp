@@ -30,6 +30,7 @@ using connection::req::commandWithParam;
 using test::expectRequest;
 using test::kNoParam;
 using test::RequestControl;
+using test::repeat;
 using test::withPayload;
 
 connection::RequestFields& request(WindowHarness& h) { return h.window().session().request; }
@@ -114,21 +115,27 @@ TEST_F(RecordPageRequests, EveryControlPostsItsRequest) {
         {"BitBtn51", "LONG", command(cmd::LongUp), kNoParam, Bytes{0xA6, 0x01, 0x05}},
         {"BitBtn73", "LONG", command(cmd::LongDown), kNoParam, Bytes{0xA6, 0x01, 0x06}},
         // "TurboTimer"
-        {"BitBtn26", "Read ", rec::TurboTimer.read, kNoParam, notYet},
-        {"BitBtn27", "Save", rec::TurboTimer.save, kNoParam, notYet},
+        // Each save sends what the read before it brought from the simulated module.
+        {"BitBtn26", "Read ", rec::TurboTimer.read, kNoParam, Bytes{0xA6, 0x01, 0x26}},
+        {"BitBtn27", "Save", rec::TurboTimer.save, kNoParam,
+         Bytes{0xA6, 0x15, 0x25, 0x5A, 0x00, 0x5A, 0x00, 0x01, 0x00, 0x2C, 0x01, 0x5A, 0x00, 0x00, 0x00, 0xDC, 0x05,
+               0x58, 0x02, 0xDC, 0x05, 0x58, 0x02}},
         {"Button29", "TurboTimer switch ON", command(cmd::TurboTimerOn), kNoParam, Bytes{0xA6, 0x01, 0x07}},
         {"Button30", "TurboTimer switch OFF", command(cmd::TurboTimerOff), kNoParam, Bytes{0xA6, 0x01, 0x08}},
         // "Transmission"
-        {"BitBtn24", "Read ", rec::Gears.read, kNoParam, notYet},
-        {"BitBtn25", "Save", rec::Gears.save, kNoParam, notYet},
+        {"BitBtn24", "Read ", rec::Gears.read, kNoParam, Bytes{0xA6, 0x01, 0x24}},
+        {"BitBtn25", "Save", rec::Gears.save, kNoParam,
+         Bytes{0xA6, 0x0D, 0x23, 0x5B, 0x00, 0x3D, 0x00, 0x28, 0x00, 0x21, 0x00, 0x1C, 0x00, 0x18, 0x00}},
         // "User Calibration"
-        {"BitBtn92222", "Read Calibration", rec::Calibration.read, kNoParam, notYet},
-        {"BitBtn20", "Save Calibration", rec::Calibration.save, kNoParam, notYet},
-        {"BitBtn45", "Reset Calibration", rec::Calibration.save, kNoParam, notYet},
-        {"BitBtn9", "Reset all Log books", req::ResetLogBooks, kNoParam, Bytes{0xA6, 0x01, 0x28}},
+        // "Reset Calibration" and "Reset all Log books" ask first (tested below).
+        {"BitBtn92222", "Read Calibration", rec::Calibration.read, kNoParam, Bytes{0xA6, 0x01, 0x2E}},
+        {"BitBtn20", "Save Calibration", rec::Calibration.save, kNoParam,
+         withPayload({0xA6, 0x21, 0x2D}, repeat({0x64, 0x00}, 16))},
         // "Extended"
-        {"BitBtn53234242134214", "Read", rec::SensorInputs.read, kNoParam, notYet},
-        {"BitBtn60qwrqerqeqw", "Save", rec::SensorInputs.save, kNoParam, notYet},
+        {"BitBtn53234242134214", "Read", rec::SensorInputs.read, kNoParam, Bytes{0xA6, 0x01, 0x6E}},
+        {"BitBtn60qwrqerqeqw", "Save", rec::SensorInputs.save, kNoParam,
+         Bytes{0xA6, 0x17, 0x6F, 0x01, 0x05, 0xE8, 0x03, 0x00, 0x00, 0xEB, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+               0x00, 0x00, 0xE0, 0x3F, 0x00, 0x00, 0x00, 0xBF}},
         // "Installer"
         {"BitBtn61", "Save Installer info", req::SaveInstallerInfo, kNoParam,
          test::withPayload({0xA6, 0x29, 0x61}, installerInfo("Installer Name", shownDate(h)))},
@@ -291,6 +298,65 @@ TEST_F(RecordPageRequests, LevelWarningCodesSwitchBothExtraCodingBoxes) {
     h.click("Button18342");
     EXPECT_TRUE(coolant->isChecked() && oil->isChecked());
     EXPECT_FALSE(h.find<QGroupBox>("GroupBox40")->isEnabled());
+}
+
+// The question's box, once it is open.
+QMessageBox* confirmation(WindowHarness& h) {
+    WindowHarness::waitFor([&] { return h.find<QMessageBox>("ConfirmBox") != nullptr; });
+    return h.find<QMessageBox>("ConfirmBox");
+}
+
+TEST_F(RecordPageRequests, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) {
+    h.find<ui::SpinEdit>("SpinEdit163")->setValue(300);
+    h.find<ui::SpinEdit>("SpinEdit168")->setValue(150);
+    h.find<ui::SpinEdit>("SpinEdit206")->setValue(105);
+    h.find<ui::SpinEdit>("SpinEdit209")->setValue(90);
+    // Cancel (the default) leaves the editors and the module as they were.
+    h.mark();
+    h.click("BitBtn45");
+    QMessageBox* box = confirmation(h);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+    box->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(h.framesAfter(200).empty());
+    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit163")->value(), 300);
+
+    Bytes payload = repeat({0x64, 0x00}, 16);
+    payload[24] = 0x69;  // speed NEW
+    payload[30] = 0x5A;  // EGT OLD
+    WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
+    h.click("BitBtn45");
+    box = confirmation(h);
+    ASSERT_TRUE(box);
+    box->button(QMessageBox::Yes)->click();
+    EXPECT_EQ(request(h).ConnState, rec::Calibration.save.state);
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex(withPayload({0xA6, 0x21, 0x2D}, payload)));
+    for (const char* name : {"SpinEdit163", "SpinEdit164", "SpinEdit165", "SpinEdit166", "SpinEdit167", "SpinEdit168",
+                             "SpinEdit114", "SpinEdit115", "SpinEdit116", "SpinEdit117", "SpinEdit118", "SpinEdit119"})
+        EXPECT_EQ(h.find<ui::SpinEdit>(name)->value(), 100) << name;
+    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit206")->value(), 105);
+    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit209")->value(), 90);
+}
+
+TEST_F(RecordPageRequests, ResetAllLogBooksAsksFirst) {
+    h.mark();
+    h.click("BitBtn9");
+    QMessageBox* box = confirmation(h);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
+    box->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(h.framesAfter(200).empty());
+    EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+
+    WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
+    h.click("BitBtn9");
+    box = confirmation(h);
+    ASSERT_TRUE(box);
+    box->button(QMessageBox::Yes)->click();
+    EXPECT_EQ(request(h).ConnState, req::ResetLogBooks.state);
+    EXPECT_EQ(request(h).RequestCommand, req::ResetLogBooks.command);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x28}));
 }
 
 TEST_F(RecordPageRequests, GammaPresetsFillTheirGroupHeldWithinEachEditorsRange) {

@@ -1,6 +1,8 @@
-// "Extended": which sensor is wired to each of the module's two spare analogue inputs,
-// and how its reading is converted.
-#include <QWidget>
+#include "ui/pages/ExtendedPage.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
@@ -9,70 +11,144 @@
 
 namespace orvanta::ui {
 
-QWidget* createExtendedPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet29");
-    auto* v = new QVBoxLayout(page);
+namespace {
+
+namespace sensors = records::sensors;
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+template <size_t N>
+QStringList items(const std::array<std::string_view, N>& list) {
+    QStringList l;
+    for (std::string_view s : list) l << q(s);
+    return l;
+}
+
+QString floatText(float f) {
+    if (std::isnan(f)) return "not a number";
+    if (std::isinf(f)) return f > 0 ? "infinity" : "minus infinity";
+    return QString::number(static_cast<double>(f), 'g', 9);
+}
+
+}  // namespace
+
+ExtendedPage::ExtendedPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName("TabSheet29");
+    binding_ = std::make_unique<RecordBinding<sensors::Codec>>(
+        ctx, connection::rec::SensorInputs, [this] { return editors(); },
+        [this](const sensors::SensorInputEditors& e) {
+            setEditors(e);
+            reportUnfitCoefficients();
+        });
+
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
-    QHBoxLayout* top = kit::buttonRow({kit::requestButton(ctx, page, "BitBtn53234242134214", "Read", connection::rec::SensorInputs.read),
-                                       kit::requestButton(ctx, page, "BitBtn60qwrqerqeqw", "Save", connection::rec::SensorInputs.save)});
-    top->addWidget(makeHelpPicture("Image4", "/Installation/Add.htm", page));
+    const auto& requests = connection::rec::SensorInputs;
+    QHBoxLayout* top = kit::buttonRow(
+        {kit::handlerButton(this, "BitBtn53234242134214", "Read", requests.read.state, [this] { readSensorInputs(); }),
+         kit::handlerButton(this, "BitBtn60qwrqerqeqw", "Save", requests.save.state, [this] { saveSensorInputs(); })});
+    top->addWidget(makeHelpPicture("Image4", "/Installation/Add.htm", this));
     v->addLayout(top);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-
-    QGroupBox* ch14 = makeGroup("GroupBoxAdc14", "ADC  channel 14 [Orvanta v7.8.x 28pin, v7.9 33pin ]", page);
-    auto* c14 = new QVBoxLayout(ch14);
-    auto* type14 = new RadioGroup("RadioGroup18", "Sensor type",
-                                  {"Fault headlight range control", "LPG Level", "Fuel pressure(U 0..150 PSI)",
-                                   "Oil pressure sensor(U 0..7 bar)", "MPX5700", "Oil pressure sensor(U 0..150 PSI)",
-                                   "EGT (K-type with AD8495)"},
-                                  1, ch14);
-    type14->setItemIndex(0);
-    c14->addWidget(type14);
-    auto* formula = new QLabel("F=A*U*U + B*U + C", ch14);
-    formula->setFont(boldFont(formula));
-    c14->addWidget(formula);
-    auto* coeffs = new QGridLayout;
-    coeffs->setVerticalSpacing(3);
-    int r = 0;
-    for (auto [name, caption] : {std::pair{"SpinEdit110", "A*1000"}, std::pair{"SpinEdit113", "B*1000"},
-                                 std::pair{"SpinEdit203", "C*1000"}}) {
-        SpinEdit* s = kit::spin(name, -100000, 100000, 5, 1, ch14);
-        s->setMinimumWidth(90);
-        kit::addRow(coeffs, r++, caption, s);
-    }
-    coeffs->setColumnStretch(2, 1);
-    c14->addLayout(coeffs);
-    c14->addStretch(1);
-    row->addWidget(ch14);
-
-    QGroupBox* ch1 = makeGroup("GroupBoxAdc1", "ADC  channel 1 [Orvanta v7.8.x 29pin, v7.9 34pin ]", page);
-    auto* c1 = new QVBoxLayout(ch1);
-    auto* type1 = new RadioGroup("RadioGroup16", "Sensor type",
-                                 {"None", "Oil pressure sensor(R 0..10 bar)", "Oil pressure sensor(U 0..7 bar)",
-                                  "MPX5700", "Oil pressure sensor(U 0..150 PSI)", "EGT (K-type with AD8495)"},
-                                 1, ch1);
-    type1->setItemIndex(0);
-    c1->addWidget(type1);
-    auto* divider = new QGridLayout;
-    divider->setVerticalSpacing(3);
-    SpinEdit* rhi = kit::spin("SpinEdit129", 1, 100000, 240, 1, ch1);
-    rhi->setMinimumWidth(90);
-    kit::addRow(divider, 0, "R hi", rhi);
-    kit::addRow(divider, 1, "U ref", kit::spin("SpinEdit130", 1, 15, 5, 1, ch1));
-    divider->setColumnStretch(2, 1);
-    c1->addLayout(divider);
-    c1->addStretch(1);
-    row->addWidget(ch1);
+    row->addWidget(buildChannel14());
+    row->addWidget(buildChannel1());
     row->addStretch(1);
-
     v->addLayout(row);
     v->addStretch(1);
-    kit::fitGroupTitles(page);
-    return page;
+    kit::fitGroupTitles(this);
 }
+
+QWidget* ExtendedPage::buildChannel14() {
+    QGroupBox* g = makeGroup("GroupBoxAdc14", "ADC  channel 14 [Orvanta v7.8.x 28pin, v7.9 33pin ]", this);
+    auto* c = new QVBoxLayout(g);
+    channel14Type_ = new RadioGroup("RadioGroup18", "Sensor type", items(sensors::kChannel14Types), 1, g);
+    channel14Type_->setItemIndex(0);
+    channel14Type_->setAccessibleName("Channel 14 sensor type");
+    c->addWidget(channel14Type_);
+    auto* formula = new QLabel("F=A*U*U + B*U + C", g);
+    formula->setFont(boldFont(formula));
+    c->addWidget(formula);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(3);
+    constexpr std::array<const char*, 3> names{"SpinEdit110", "SpinEdit113", "SpinEdit203"};
+    const auto range = sensors::kCoefficient;
+    for (size_t i = 0; i < 3; ++i) {
+        const QString letter = q(sensors::kCoefficientNames[i]);
+        SpinEdit* s = kit::spin(names[i], range.min, range.max, range.start, 1, g);
+        s->setMinimumWidth(90);
+        s->setAccessibleName("Channel 14 coefficient " + letter + " in thousandths");
+        coefficients_[i] = s;
+        kit::addRow(grid, static_cast<int>(i), letter + "*1000", s);
+    }
+    grid->setColumnStretch(2, 1);
+    c->addLayout(grid);
+    c->addStretch(1);
+    return g;
+}
+
+QWidget* ExtendedPage::buildChannel1() {
+    QGroupBox* g = makeGroup("GroupBoxAdc1", "ADC  channel 1 [Orvanta v7.8.x 29pin, v7.9 34pin ]", this);
+    auto* c = new QVBoxLayout(g);
+    channel1Type_ = new RadioGroup("RadioGroup16", "Sensor type", items(sensors::kChannel1Types), 1, g);
+    channel1Type_->setItemIndex(0);
+    channel1Type_->setAccessibleName("Channel 1 sensor type");
+    c->addWidget(channel1Type_);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(3);
+    const auto rhi = sensors::kUpperResistor;
+    const auto uref = sensors::kReferenceVoltage;
+    upperResistor_ = kit::spin("SpinEdit129", rhi.min, rhi.max, rhi.start, 1, g);
+    upperResistor_->setMinimumWidth(90);
+    upperResistor_->setAccessibleName("Channel 1 upper divider resistor, R hi");
+    referenceVoltage_ = kit::spin("SpinEdit130", uref.min, uref.max, uref.start, 1, g);
+    referenceVoltage_->setAccessibleName("Channel 1 reference voltage, U ref");
+    kit::addRow(grid, 0, "R hi", upperResistor_);
+    kit::addRow(grid, 1, "U ref", referenceVoltage_);
+    grid->setColumnStretch(2, 1);
+    c->addLayout(grid);
+    c->addStretch(1);
+    return g;
+}
+
+sensors::SensorInputEditors ExtendedPage::editors() const {
+    sensors::SensorInputEditors e;
+    e.channel1Type = channel1Type_->itemIndex();
+    e.referenceVoltage = referenceVoltage_->value();
+    e.upperResistor = upperResistor_->value();
+    e.channel14Type = channel14Type_->itemIndex();
+    for (size_t i = 0; i < 3; ++i) e.coefficients[i] = coefficients_[i]->value();
+    return e;
+}
+
+void ExtendedPage::setEditors(const sensors::SensorInputEditors& e) {
+    channel1Type_->setItemIndex(e.channel1Type);
+    upperResistor_->setClamped(e.upperResistor);
+    referenceVoltage_->setClamped(e.referenceVoltage);
+    // Far outside the list either way is still "none" or "the last item".
+    channel14Type_->setItemIndex(static_cast<int>(std::clamp<int64_t>(e.channel14Type, -1, channel14Type_->count())));
+    for (size_t i = 0; i < 3; ++i) coefficients_[i]->setClamped(e.coefficients[i]);
+}
+
+void ExtendedPage::reportUnfitCoefficients() {
+    const auto unfit = sensors::unfitCoefficients(binding_->record());
+    if (unfit.empty()) return;
+    QStringList lines;
+    for (const sensors::UnfitCoefficient& u : unfit)
+        lines << QString("%1 = %2, shown as %1*1000 = %3")
+                     .arg(q(sensors::kCoefficientNames[u.index]), floatText(u.value))
+                     .arg(u.shown);
+    ctx_.showError(QString("The module sent channel 14 coefficients that the editors cannot show:\n%1\n"
+                           "\"Save\" sends the values shown.")
+                       .arg(lines.join("\n")));
+}
+
+void ExtendedPage::readSensorInputs() { binding_->read(); }
+
+void ExtendedPage::saveSensorInputs() { binding_->save(); }
+
+QWidget* createExtendedPage(PageContext& ctx) { return new ExtendedPage(ctx); }
 
 }  // namespace orvanta::ui

@@ -7,11 +7,16 @@
 // The codec is pure (records/): Codec::Record is the byte array, Codec::Editors what the
 // page's editors hold, Codec::pack(const Editors&, Record&) and Codec::unpack(Record&).
 // The page only maps its typed editors to and from Codec::Editors.
+// A record saved in another shape than it is read in gives its codec
+// savePayload(const Record&), whose bytes go into RxRecord instead of the record's.
 #include <QString>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "connection/GenericStates.h"
 #include "connection/Requests.h"
@@ -19,6 +24,11 @@
 #include "ui/pages/PageContext.h"
 
 namespace orvanta::ui {
+
+template <class Codec>
+concept HasSavePayload = requires(const typename Codec::Record& r) {
+    { Codec::savePayload(r) };
+};
 
 template <class Codec>
 class RecordBinding {
@@ -36,6 +46,8 @@ public:
           toEditors_(std::move(toEditors)),
           record_(storage ? storage : &own_),
           alive_(std::make_shared<RecordBinding*>(this)) {
+        // The save state sends savePayload bytes of RxRecord: they must all come from us.
+        if (savedBytes() < requests_.savePayload) throw std::logic_error("save payload longer than the record");
         std::weak_ptr<RecordBinding*> weak = alive_;
         connection::addRecordStates(ctx_.loop.states(), requests_, [weak](std::span<const uint8_t> body) {
             if (auto self = weak.lock()) (*self)->received(body);
@@ -56,7 +68,12 @@ public:
             return false;
         }
         auto& rx = ctx_.session.RxRecord;
-        std::copy_n(record_->begin(), std::min(record_->size(), rx.size()), rx.begin());
+        if constexpr (HasSavePayload<Codec>) {
+            const auto payload = Codec::savePayload(*record_);
+            std::copy_n(payload.begin(), std::min(payload.size(), rx.size()), rx.begin());
+        } else {
+            std::copy_n(record_->begin(), std::min(record_->size(), rx.size()), rx.begin());
+        }
         ctx_.loop.Post(requests_.save);
         return true;
     }
@@ -74,6 +91,13 @@ public:
     const connection::RecordRequests& requests() const { return requests_; }
 
 private:
+    static constexpr size_t savedBytes() {
+        if constexpr (HasSavePayload<Codec>)
+            return std::tuple_size_v<decltype(Codec::savePayload(std::declval<const Record&>()))>;
+        else
+            return std::tuple_size_v<Record>;
+    }
+
     PageContext& ctx_;
     connection::RecordRequests requests_;
     std::function<Editors()> fromEditors_;

@@ -1,7 +1,4 @@
-// "Transmission": the gear recognition table, one row per gear: road speed at 2000 RPM,
-// the ratio value the module stores, and a miles-per-hour column for reference.
-#include <QWidget>
-#include <array>
+#include "ui/pages/TransmissionPage.h"
 
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
@@ -9,16 +6,23 @@
 
 namespace orvanta::ui {
 
-QWidget* createTransmissionPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet3");
-    auto* v = new QVBoxLayout(page);
+namespace gears = records::gears;
+
+TransmissionPage::TransmissionPage(PageContext& ctx, QWidget* parent) : QWidget(parent) {
+    setObjectName("TabSheet3");
+    binding_ = std::make_unique<RecordBinding<gears::Codec>>(
+        ctx, connection::rec::Gears, [this] { return editors(); },
+        [this](const gears::GearEditors& e) { setEditors(e); });
+
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
-    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn24", "Read ", connection::rec::Gears.read),
-                                 kit::requestButton(ctx, page, "BitBtn25", "Save", connection::rec::Gears.save)}));
+    const auto& requests = connection::rec::Gears;
+    v->addLayout(kit::buttonRow(
+        {kit::handlerButton(this, "BitBtn24", "Read ", requests.read.state, [this] { readGears(); }),
+         kit::handlerButton(this, "BitBtn25", "Save", requests.save.state, [this] { saveGears(); })}));
 
-    QGroupBox* g = makeGroup("GroupBoxGears", "Gear recognition", page);
+    QGroupBox* g = makeGroup("GroupBoxGears", "Gear recognition", this);
     auto* grid = new QGridLayout(g);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(4);
@@ -33,28 +37,65 @@ QWidget* createTransmissionPage(PageContext& ctx) {
     header(2, "Percentage");
     header(3, "m/h");
 
-    struct Gear { const char* speed; int speed0; const char* ratio; int ratio0; const char* mph; };
-    const std::array<Gear, 6> gears{{{"SpinEdit27", 22, "SpinEdit38", 90, "SpinEdit210"},
-                                     {"SpinEdit28", 33, "SpinEdit37", 60, "SpinEdit211"},
-                                     {"SpinEdit29", 50, "SpinEdit36", 40, "SpinEdit212"},
-                                     {"SpinEdit32", 61, "SpinEdit35", 33, "SpinEdit213"},
-                                     {"SpinEdit31", 71, "SpinEdit33", 28, "SpinEdit214"},
-                                     {"SpinEdit30", 84, "SpinEdit34", 24, "SpinEdit215"}}};
-    for (int i = 0; i < 6; ++i) {
-        const Gear& gear = gears[static_cast<size_t>(i)];
-        const int row = i + 1;
-        grid->addWidget(new QLabel(QString::number(i + 1), g), row, 0, Qt::AlignHCenter);
-        grid->addWidget(kit::spin(gear.speed, 10, 200, gear.speed0, 1, g), row, 1);
-        grid->addWidget(kit::spin(gear.ratio, 1, 200, gear.ratio0, 1, g), row, 2);
+    struct Names { const char* speed; const char* ratio; const char* mph; };
+    constexpr std::array<Names, gears::kGears> names{{{"SpinEdit27", "SpinEdit38", "SpinEdit210"},
+                                                      {"SpinEdit28", "SpinEdit37", "SpinEdit211"},
+                                                      {"SpinEdit29", "SpinEdit36", "SpinEdit212"},
+                                                      {"SpinEdit32", "SpinEdit35", "SpinEdit213"},
+                                                      {"SpinEdit31", "SpinEdit33", "SpinEdit214"},
+                                                      {"SpinEdit30", "SpinEdit34", "SpinEdit215"}}};
+    const auto speed = gears::kSpeedRange;
+    const auto ratio = gears::kRatioRange;
+    for (size_t i = 0; i < gears::kGears; ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const QString gear = QString("Gear %1").arg(row);
+        speeds_[i] = kit::spin(names[i].speed, speed.min, speed.max, gears::kStartSpeeds[i], 1, g);
+        ratios_[i] = kit::spin(names[i].ratio, ratio.min, ratio.max, gears::kStartRatios[i], 1, g);
         // Shown beside the km/h speed for drivers who think in miles; not stored.
-        grid->addWidget(kit::spin(gear.mph, 10, 200, gear.speed0, 1, g), row, 3);
+        mph_[i] = kit::spin(names[i].mph, speed.min, speed.max, gears::kStartSpeeds[i], 1, g);
+        speeds_[i]->setAccessibleName(gear + " speed at 2000 RPM, km/h");
+        ratios_[i]->setAccessibleName(gear + " ratio value");
+        mph_[i]->setAccessibleName(gear + " speed at 2000 RPM, m/h, not stored");
+        mph_[i]->setToolTip("For reference only: not stored in the module");
+        grid->addWidget(new QLabel(QString::number(row), g), row, 0, Qt::AlignHCenter);
+        grid->addWidget(speeds_[i], row, 1);
+        grid->addWidget(ratios_[i], row, 2);
+        grid->addWidget(mph_[i], row, 3);
+        // A change fires only when the value really changes, so the pair settles as
+        // soon as an assignment leaves the other editor as it was.
+        connect(speeds_[i], &QSpinBox::valueChanged, this, [this, i] { speedChanged(i); });
+        connect(ratios_[i], &QSpinBox::valueChanged, this, [this, i] { ratioChanged(i); });
+        connect(mph_[i], &QSpinBox::valueChanged, this, [this, i] { speedChanged(i); });
     }
     grid->addWidget(new QLabel("Set V =10 for disable sixth gear", g), 7, 1, 1, 3);
     grid->setColumnStretch(4, 1);
     v->addWidget(g);
     v->addStretch(1);
-    kit::fitGroupTitles(page);
-    return page;
+    kit::fitGroupTitles(this);
 }
+
+void TransmissionPage::speedChanged(size_t gear) {
+    if (auto r = gears::ratioForSpeed(speeds_[gear]->value())) ratios_[gear]->setValue(*r);
+}
+
+void TransmissionPage::ratioChanged(size_t gear) {
+    if (auto s = gears::speedForRatio(ratios_[gear]->value())) speeds_[gear]->setValue(*s);
+}
+
+gears::GearEditors TransmissionPage::editors() const {
+    gears::GearEditors e;
+    for (size_t i = 0; i < gears::kGears; ++i) e.ratios[i] = ratios_[i]->value();
+    return e;
+}
+
+void TransmissionPage::setEditors(const gears::GearEditors& e) {
+    for (size_t i = 0; i < gears::kGears; ++i) ratios_[i]->setClamped(e.ratios[i]);
+}
+
+void TransmissionPage::readGears() { binding_->read(); }
+
+void TransmissionPage::saveGears() { binding_->save(); }
+
+QWidget* createTransmissionPage(PageContext& ctx) { return new TransmissionPage(ctx); }
 
 }  // namespace orvanta::ui

@@ -1,7 +1,6 @@
-// "TurboTimer": the cooling and heating halves of the turbo timer record, and the
-// emulator buttons that switch the module's turbo timer on and off.
+#include "ui/pages/TurboTimerPage.h"
+
 #include <QCheckBox>
-#include <QWidget>
 
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
@@ -10,6 +9,8 @@
 namespace orvanta::ui {
 
 namespace {
+
+namespace turbo = records::turbo;
 
 constexpr const char* kTurboHelp = "/Installation/Turbotimer.htm";
 
@@ -21,8 +22,7 @@ struct HalfNames {
     const char* enable;
     const char* enableCaption;
     const char* time;
-    int timeMax;
-    int timeStart;
+    turbo::Range timeRange;
     const char* temperature;
     const char* rpmMin;
     const char* rpmMax;
@@ -30,64 +30,115 @@ struct HalfNames {
     const char* noHandbrake;
 };
 
-QGroupBox* buildHalf(const HalfNames& n, QWidget* parent) {
+SpinEdit* spinFor(const char* name, turbo::Range r, QWidget* parent, const QString& what) {
+    SpinEdit* s = kit::spin(name, r.min, r.max, r.start, r.step, parent);
+    s->setAccessibleName(what);
+    return s;
+}
+
+QGroupBox* buildHalf(const HalfNames& n, TurboTimerPage::HalfEditors& e, QWidget* parent) {
     QGroupBox* g = makeGroup(n.group, n.caption, parent);
     auto* v = new QVBoxLayout(g);
     auto* top = new QHBoxLayout;
-    top->addWidget(makeCheck(n.enable, n.enableCaption, g));
+    e.enabled = makeCheck(n.enable, n.enableCaption, g);
+    top->addWidget(e.enabled);
     top->addStretch(1);
     top->addWidget(makeHelpPicture(n.help, n.helpPath, g));
     v->addLayout(top);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
-    kit::addRow(grid, 0, "Time (sec)", kit::spin(n.time, 0, n.timeMax, n.timeStart, 30, g));
-    kit::addRow(grid, 1, "Temperature", kit::spin(n.temperature, 50, 100, 90, 1, g));
-    kit::addRow(grid, 2, "RPM min", kit::spin(n.rpmMin, 400, 1000, 600, 30, g));
-    kit::addRow(grid, 3, "RPM max", kit::spin(n.rpmMax, 1100, 2000, 1500, 30, g));
+    const QString half = n.caption;
+    e.time = spinFor(n.time, n.timeRange, g, half + " time, seconds");
+    e.temperature = spinFor(n.temperature, turbo::kTemperature, g, half + " temperature");
+    e.rpmMin = spinFor(n.rpmMin, turbo::kRpmMin, g, half + " RPM min");
+    e.rpmMax = spinFor(n.rpmMax, turbo::kRpmMax, g, half + " RPM max");
+    kit::addRow(grid, 0, "Time (sec)", e.time);
+    kit::addRow(grid, 1, "Temperature", e.temperature);
+    kit::addRow(grid, 2, "RPM min", e.rpmMin);
+    kit::addRow(grid, 3, "RPM max", e.rpmMax);
     grid->setColumnStretch(2, 1);
     v->addLayout(grid);
-    v->addWidget(makeCheck(n.noBrake, "do not use the brake pedal", g));
-    v->addWidget(makeCheck(n.noHandbrake, "do not use the handbrake", g));
+    QCheckBox* noBrake = makeCheck(n.noBrake, "do not use the brake pedal", g);
+    QCheckBox* noHandbrake = makeCheck(n.noHandbrake, "do not use the handbrake", g);
+    noBrake->setAccessibleName(half + ": do not use the brake pedal");
+    noHandbrake->setAccessibleName(half + ": do not use the handbrake");
+    v->addWidget(noBrake);
+    v->addWidget(noHandbrake);
     v->addStretch(1);
     return g;
 }
 
+turbo::Half halfOf(const TurboTimerPage::HalfEditors& e) {
+    return {e.enabled->isChecked(), e.time->value(), e.temperature->value(), e.rpmMax->value(), e.rpmMin->value()};
+}
+
+void showHalf(const TurboTimerPage::HalfEditors& e, const turbo::Half& h) {
+    e.enabled->setChecked(h.enabled);
+    e.time->setClamped(h.time);
+    e.temperature->setClamped(h.temperature);
+    e.rpmMax->setClamped(h.rpmMax);
+    e.rpmMin->setClamped(h.rpmMin);
+}
+
 }  // namespace
 
-QWidget* createTurboTimerPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet8");
-    auto* v = new QVBoxLayout(page);
+TurboTimerPage::TurboTimerPage(PageContext& ctx, QWidget* parent) : QWidget(parent) {
+    setObjectName("TabSheet8");
+    binding_ = std::make_unique<RecordBinding<turbo::Codec>>(
+        ctx, connection::rec::TurboTimer, [this] { return editors(); },
+        [this](const turbo::TurboTimerEditors& e) { setEditors(e); });
+
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
 
-    auto* top = kit::buttonRow({kit::requestButton(ctx, page, "BitBtn26", "Read ", connection::rec::TurboTimer.read),
-                                kit::requestButton(ctx, page, "BitBtn27", "Save", connection::rec::TurboTimer.save)});
-    top->addWidget(makeHelpPicture("Image127", kTurboHelp, page));
+    const auto& requests = connection::rec::TurboTimer;
+    auto* top = kit::buttonRow(
+        {kit::handlerButton(this, "BitBtn26", "Read ", requests.read.state, [this] { readTurboTimer(); }),
+         kit::handlerButton(this, "BitBtn27", "Save", requests.save.state, [this] { saveTurboTimer(); })});
+    top->addWidget(makeHelpPicture("Image127", kTurboHelp, this));
     v->addLayout(top);
 
     auto* halves = new QHBoxLayout;
     halves->setSpacing(8);
     halves->addWidget(buildHalf({"GroupBoxCooling", "Cooling", "Image35", kTurboHelp, "CheckBox3", "Enable cooling",
-                                 "SpinEdit90", 300, 90, "SpinEdit106", "SpinEdit169", "SpinEdit170", "CheckBox14",
-                                 "CheckBox15"},
-                                page));
+                                 "SpinEdit90", turbo::kCoolingTime, "SpinEdit106", "SpinEdit169", "SpinEdit170",
+                                 "CheckBox14", "CheckBox15"},
+                                cooling_, this));
     halves->addWidget(buildHalf({"GroupBoxHeat", "Heat", "Image40", "/Installation/Webasto.htm", "CheckBox4",
-                                 "Enable heating", "SpinEdit107", 1200, 300, "SpinEdit108", "SpinEdit172",
+                                 "Enable heating", "SpinEdit107", turbo::kHeatingTime, "SpinEdit108", "SpinEdit172",
                                  "SpinEdit171", "CheckBox16", "CheckBox17"},
-                                page));
+                                heating_, this));
     halves->addStretch(1);
     v->addLayout(halves);
+    options_ = kit::checkBoxes(this, turbo::kOptions);
 
-    QGroupBox* emulator = makeGroup("GroupBoxTurboEmulator", "Turbo Timer Emulator", page);
+    QGroupBox* emulator = makeGroup("GroupBoxTurboEmulator", "Turbo Timer Emulator", this);
     auto* e = new QHBoxLayout(emulator);
-    e->addWidget(kit::requestButton(ctx, emulator, "Button29", "TurboTimer switch ON", connection::req::command(connection::cmd::TurboTimerOn)));
-    e->addWidget(kit::requestButton(ctx, emulator, "Button30", "TurboTimer switch OFF", connection::req::command(connection::cmd::TurboTimerOff)));
+    e->addWidget(kit::requestButton(ctx, emulator, "Button29", "TurboTimer switch ON",
+                                    connection::req::command(connection::cmd::TurboTimerOn)));
+    e->addWidget(kit::requestButton(ctx, emulator, "Button30", "TurboTimer switch OFF",
+                                    connection::req::command(connection::cmd::TurboTimerOff)));
     e->addStretch(1);
     v->addWidget(emulator);
     v->addStretch(1);
-    kit::fitGroupTitles(page);
-    return page;
+    kit::fitGroupTitles(this);
 }
+
+turbo::TurboTimerEditors TurboTimerPage::editors() const {
+    return {halfOf(cooling_), halfOf(heating_), kit::readFlags(options_)};
+}
+
+void TurboTimerPage::setEditors(const turbo::TurboTimerEditors& e) {
+    showHalf(cooling_, e.cooling);
+    showHalf(heating_, e.heating);
+    kit::showFlags(options_, e.options);
+}
+
+void TurboTimerPage::readTurboTimer() { binding_->read(); }
+
+void TurboTimerPage::saveTurboTimer() { binding_->save(); }
+
+QWidget* createTurboTimerPage(PageContext& ctx) { return new TurboTimerPage(ctx); }
 
 }  // namespace orvanta::ui

@@ -1,9 +1,11 @@
-// "User Calibration": NEW/OLD pairs that scale eight measured quantities, the
-// km-to-miles check whose values go into the system configuration, and the log books.
-#include <QWidget>
-#include <array>
-#include <vector>
+#include "ui/pages/UserCalibrationPage.h"
 
+#include <QLocale>
+#include <QMessageBox>
+#include <QPalette>
+#include <functional>
+
+#include "records/Rounding.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
@@ -12,115 +14,230 @@ namespace orvanta::ui {
 
 namespace {
 
-struct Row {
-    const char* caption;
+namespace cal = records::calibration;
+
+struct RowNames {
     const char* newer;
     const char* older;
-    int max;
-    const char* k;
-    bool resetToDefault;  // "Reset Calibration" leaves the speed and EGT rows as they are
+    const char* factor;
 };
 
-// In the order the page shows them; the record has its own order.
-constexpr std::array<Row, 8> kRows{{
-    {"Torque Nm", "SpinEdit163", "SpinEdit164", 700, "Label46", true},
-    {"Horsepower ", "SpinEdit165", "SpinEdit166", 700, "Label47", true},
-    {"Speed (view only) km/h (m/h)", "SpinEdit206", "SpinEdit207", 200, "Label173", false},
-    {"Fuel consumption L/100km (m/g)", "SpinEdit114", "SpinEdit115", 700, "Label80", true},
-    {"Turbo Boost  bar. (psi)", "SpinEdit116", "SpinEdit117", 700, "Label81", true},
-    {"Battary Voltage", "SpinEdit118", "SpinEdit119", 200, "Label84", true},
-    {"EGT. K-type thermocouple", "SpinEdit208", "SpinEdit209", 200, "Label176", false},
-    {"Odometer speed  km/h(m/h)", "SpinEdit167", "SpinEdit168", 200, "Label49", true},
+// In record order.
+constexpr std::array<RowNames, cal::kPairs> kNames{{
+    {"SpinEdit163", "SpinEdit164", "Label46"},    // Torque
+    {"SpinEdit165", "SpinEdit166", "Label47"},    // Horsepower
+    {"SpinEdit167", "SpinEdit168", "Label49"},    // Odometer speed
+    {"SpinEdit114", "SpinEdit115", "Label80"},    // Fuel consumption
+    {"SpinEdit116", "SpinEdit117", "Label81"},    // Turbo Boost
+    {"SpinEdit118", "SpinEdit119", "Label84"},    // Battery voltage
+    {"SpinEdit206", "SpinEdit207", "Label173"},   // Speed
+    {"SpinEdit208", "SpinEdit209", "Label176"},   // EGT
 }};
+// The rows top to bottom on the page, as record rows.
+constexpr std::array<size_t, cal::kPairs> kShownOrder{0, 1, 6, 3, 4, 5, 7, 2};
 
-QGroupBox* buildKmToMiles(QWidget* parent) {
-    QGroupBox* g = makeGroup("GroupBoxKmToMiles", "Correction of conversion of km to miles", parent);
-    auto* grid = new QGridLayout(g);
-    grid->setVerticalSpacing(4);
-    auto* km = kit::spin("SpinEdit128", 1, 999999, 255, 1, g);
-    auto* ml = kit::spin("SpinEdit127", 1, 999999, 255, 1, g);
-    km->setMinimumWidth(90);
-    ml->setMinimumWidth(90);
-    kit::addRow(grid, 0, "KM(look at Orvanta)", km);
-    kit::addRow(grid, 1, "ML (mileage on the standard display)", ml);
-    auto* ratio = makeLabel("Label116", "0", g);
-    ratio->setFont(boldFont(ratio));
-    grid->addWidget(ratio, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(makeButton("Button1822", "Calc", g));
-    QPushButton* store = makeButton("Button211231", "Save ", g);
-    // Enabled only by a plausible ratio from "Calc".
-    store->setEnabled(false);
-    buttons->addWidget(store);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    auto* note = new QLabel("To write to the module, you need to save the config", g);
-    note->setWordWrap(true);
-    grid->addWidget(note, 4, 0, 1, 2);
-    grid->setColumnStretch(2, 1);
-    return g;
+const QColor kPlausible(0x4c, 0xc3, 0x5a);
+const QColor kImplausible(0xff, 0x5c, 0x5c);
+const char* kStoreNeedsCalc =
+    "Press \"Calc\" first: \"Save \" is enabled when ML / KM lies between 0.61 and 0.64.";
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QLocale numberLocale() {
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
+// Asks in a warning box, Cancel by default, and acts only on Yes. The box does not block,
+// so the connection loop goes on while it is open.
+void confirmThen(PageContext& ctx, QWidget* page, const QString& question, std::function<void()> action) {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Warning", question, QMessageBox::Yes | QMessageBox::Cancel,
+                                ctx.window);
+    box->setObjectName("ConfirmBox");
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::buttonClicked, page, [box, action = std::move(action)](QAbstractButton* b) {
+        if (box->standardButton(b) == QMessageBox::Yes) action();
+    });
+    box->open();
 }
 
 }  // namespace
 
-QWidget* createUserCalibrationPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet19");
-    auto* v = new QVBoxLayout(page);
+UserCalibrationPage::UserCalibrationPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName("TabSheet19");
+    binding_ = std::make_unique<RecordBinding<cal::Codec>>(
+        ctx, connection::rec::Calibration, [this] { return editors(); },
+        [this](const cal::CalibrationEditors& e) { setEditors(e); });
+
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
 
-    QPushButton* reset = makeButton("BitBtn45", "Reset Calibration", page);
-    kit::declareRequest(reset, connection::rec::Calibration.save.state);
-    v->addLayout(kit::buttonRow({kit::requestButton(ctx, page, "BitBtn92222", "Read Calibration", connection::rec::Calibration.read),
-                                 kit::requestButton(ctx, page, "BitBtn20", "Save Calibration", connection::rec::Calibration.save), reset}));
+    const auto& requests = connection::rec::Calibration;
+    QPushButton* reset = kit::handlerButton(this, "BitBtn45", "Reset Calibration", requests.save.state, [this] {
+        confirmThen(ctx_, this,
+                    "The calibration of torque, horsepower, odometer speed, fuel consumption, turbo boost and "
+                    "battery voltage will be reset to 100/100 on the module.",
+                    [this] { resetCalibration(); });
+    });
+    v->addLayout(kit::buttonRow(
+        {kit::handlerButton(this, "BitBtn92222", "Read Calibration", requests.read.state, [this] { readCalibration(); }),
+         kit::handlerButton(this, "BitBtn20", "Save Calibration", requests.save.state, [this] { saveCalibration(); }),
+         reset}));
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(8);
-    QGroupBox* g = makeGroup("GroupBoxCalibration", "Calibration", page);
-    auto* grid = new QGridLayout(g);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(4);
-    auto* head = new QLabel("NEW value / OLD value", g);
-    head->setFont(boldFont(head));
-    grid->addWidget(head, 0, 1, 1, 2, Qt::AlignHCenter);
-    std::vector<SpinEdit*> resettable;
-    for (int i = 0; i < static_cast<int>(kRows.size()); ++i) {
-        const Row& r = kRows[static_cast<size_t>(i)];
-        const int row = i + 1;
-        auto* newer = kit::spin(r.newer, 50, r.max, 100, 1, g);
-        auto* older = kit::spin(r.older, 50, r.max, 100, 1, g);
-        grid->addWidget(new QLabel(r.caption, g), row, 0);
-        grid->addWidget(newer, row, 1);
-        grid->addWidget(older, row, 2);
-        auto* k = makeLabel(r.k, "K=1", g);
-        k->setMinimumWidth(80);
-        grid->addWidget(k, row, 3);
-        if (r.resetToDefault) {
-            resettable.push_back(newer);
-            resettable.push_back(older);
-        }
-    }
-    grid->setColumnStretch(4, 1);
-    auto& loop = ctx.loop;
-    // The editors are reset first; the save reads them when the loop sends.
-    QObject::connect(reset, &QPushButton::clicked, reset, [&loop, resettable] {
-        for (SpinEdit* s : resettable) s->setValue(100);
-        loop.Post(connection::rec::Calibration.save);
-    });
-    columns->addWidget(g);
-
+    columns->addWidget(buildCalibration());
     auto* side = new QVBoxLayout;
-    side->addWidget(buildKmToMiles(page));
-    QPushButton* logs = kit::requestButton(ctx, page, "BitBtn9", "Reset all Log books", connection::req::ResetLogBooks);
+    side->addWidget(buildKmToMiles());
+    QPushButton* logs = kit::handlerButton(this, "BitBtn9", "Reset all Log books", connection::req::ResetLogBooks.state,
+                                           [this] {
+                                               confirmThen(ctx_, this, "All log books on the module will be erased.",
+                                                           [this] { ctx_.loop.Post(connection::req::ResetLogBooks); });
+                                           });
     side->addWidget(logs, 0, Qt::AlignLeft);
     side->addStretch(1);
     columns->addLayout(side);
     columns->addStretch(1);
     v->addLayout(columns);
     v->addStretch(1);
-    kit::fitGroupTitles(page);
-    return page;
+    kit::fitGroupTitles(this);
 }
+
+QWidget* UserCalibrationPage::buildCalibration() {
+    QGroupBox* g = makeGroup("GroupBoxCalibration", "Calibration", this);
+    auto* grid = new QGridLayout(g);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    auto* head = new QLabel("NEW value / OLD value", g);
+    head->setFont(boldFont(head));
+    grid->addWidget(head, 0, 1, 1, 2, Qt::AlignHCenter);
+    for (size_t shown = 0; shown < cal::kPairs; ++shown) {
+        const size_t i = kShownOrder[shown];
+        const cal::Row& r = cal::kRows[i];
+        const QString caption = q(r.caption).trimmed();
+        newer_[i] = kit::spin(kNames[i].newer, cal::kMin, r.max, cal::kStart, 1, g);
+        older_[i] = kit::spin(kNames[i].older, cal::kMin, r.max, cal::kStart, 1, g);
+        newer_[i]->setAccessibleName(caption + ", NEW value");
+        older_[i]->setAccessibleName(caption + ", OLD value");
+        factors_[i] = makeLabel(kNames[i].factor, "K=1", g);
+        factors_[i]->setAccessibleName(caption + ", factor K = NEW / OLD");
+        factors_[i]->setMinimumWidth(80);
+        const int row = static_cast<int>(shown) + 1;
+        auto* label = new QLabel(q(r.caption), g);
+        label->setBuddy(newer_[i]);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(newer_[i], row, 1);
+        grid->addWidget(older_[i], row, 2);
+        grid->addWidget(factors_[i], row, 3);
+        connect(newer_[i], &QSpinBox::valueChanged, this, [this, i] { refreshFactor(i); });
+        connect(older_[i], &QSpinBox::valueChanged, this, [this, i] { refreshFactor(i); });
+    }
+    grid->setColumnStretch(4, 1);
+    return g;
+}
+
+QWidget* UserCalibrationPage::buildKmToMiles() {
+    QGroupBox* g = makeGroup("GroupBoxKmToMiles", "Correction of conversion of km to miles", this);
+    auto* grid = new QGridLayout(g);
+    grid->setVerticalSpacing(4);
+    const auto min = static_cast<int>(cal::kDistanceMin);
+    const auto max = static_cast<int>(cal::kDistanceMax);
+    const auto start = static_cast<int>(cal::kDistanceStart);
+    km_ = kit::spin("SpinEdit128", min, max, start, 1, g);
+    miles_ = kit::spin("SpinEdit127", min, max, start, 1, g);
+    km_->setMinimumWidth(90);
+    miles_->setMinimumWidth(90);
+    km_->setAccessibleName("Distance as Orvanta shows it, km");
+    miles_->setAccessibleName("The same distance on the car's own display, miles");
+    kit::addRow(grid, 0, "KM(look at Orvanta)", km_);
+    kit::addRow(grid, 1, "ML (mileage on the standard display)", miles_);
+    ratio_ = makeLabel("Label116", "0", g);
+    ratio_->setFont(boldFont(ratio_));
+    ratio_->setAccessibleName("Miles per km");
+    grid->addWidget(ratio_, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* calc = makeButton("Button1822", "Calc", g);
+    connect(calc, &QPushButton::clicked, this, [this] { calcKmToMiles(); });
+    buttons->addWidget(calc);
+    store_ = makeButton("Button211231", "Save ", g);
+    connect(store_, &QPushButton::clicked, this, [this] { storeKmToMiles(); });
+    setStoreEnabled(false, kStoreNeedsCalc);
+    buttons->addWidget(store_);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    auto* note = new QLabel("To write to the module, you need to save the config", g);
+    note->setWordWrap(true);
+    grid->addWidget(note, 4, 0, 1, 2);
+    grid->setColumnStretch(2, 1);
+    // Figures changed after "Calc" have not been checked: they are not stored until
+    // "Calc" has looked at them.
+    for (SpinEdit* s : {km_, miles_})
+        connect(s, &QSpinBox::valueChanged, this, [this] {
+            if (store_->isEnabled()) setStoreEnabled(false, kStoreNeedsCalc);
+        });
+    return g;
+}
+
+QString UserCalibrationPage::factorText(double k) {
+    return "K=" + numberLocale().toString(records::roundSignificant(k, 6), 'f', 4);
+}
+
+QString UserCalibrationPage::ratioText(double r) {
+    return numberLocale().toString(records::roundSignificant(r, 10), 'f', 8);
+}
+
+void UserCalibrationPage::refreshFactor(size_t row) {
+    // While OLD is 0 the label keeps its text.
+    if (auto k = cal::factor(newer_[row]->value(), older_[row]->value())) factors_[row]->setText(factorText(*k));
+}
+
+void UserCalibrationPage::setStoreEnabled(bool enabled, const QString& why) {
+    store_->setEnabled(enabled);
+    store_->setToolTip(enabled ? QString("Stores KM and ML into the configuration; \"2.Save Config\" sends them")
+                               : why);
+}
+
+cal::CalibrationEditors UserCalibrationPage::editors() const {
+    cal::CalibrationEditors e;
+    for (size_t i = 0; i < cal::kPairs; ++i) e.pairs[i] = {newer_[i]->value(), older_[i]->value()};
+    return e;
+}
+
+void UserCalibrationPage::setEditors(const cal::CalibrationEditors& e) {
+    for (size_t i = 0; i < cal::kPairs; ++i) {
+        newer_[i]->setClamped(e.pairs[i].newer);
+        older_[i]->setClamped(e.pairs[i].older);
+    }
+}
+
+void UserCalibrationPage::readCalibration() { binding_->read(); }
+
+void UserCalibrationPage::saveCalibration() { binding_->save(); }
+
+void UserCalibrationPage::resetCalibration() {
+    setEditors(cal::resetCalibration(editors()));
+    binding_->save();
+}
+
+void UserCalibrationPage::calcKmToMiles() {
+    const auto r = cal::milesPerKm(km_->value(), miles_->value());
+    if (!r) return;  // KM 0: the label keeps its text
+    const bool ok = cal::plausible(*r);
+    ratio_->setText(ratioText(*r));
+    QPalette p = ratio_->palette();
+    p.setColor(QPalette::WindowText, ok ? kPlausible : kImplausible);
+    ratio_->setPalette(p);
+    setStoreEnabled(ok, QString("ML / KM = %1 lies outside 0.61 .. 0.64: check both figures.").arg(ratio_->text()));
+}
+
+void UserCalibrationPage::storeKmToMiles() {
+    cal::storeKmToMiles(ctx_.session.SysRecord, km_->value(), miles_->value());
+}
+
+QWidget* createUserCalibrationPage(PageContext& ctx) { return new UserCalibrationPage(ctx); }
 
 }  // namespace orvanta::ui

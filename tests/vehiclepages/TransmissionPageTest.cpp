@@ -1,0 +1,105 @@
+// "Transmission" through the real window: the speed and ratio columns follow each other
+// and come to rest where the rule says, and the ratio values go to the simulated module
+// and come back.
+#include <gtest/gtest.h>
+
+#include "tests/support/RequestTable.h"
+#include "tests/support/WindowHarness.h"
+#include "ui/widgets/Editors.h"
+
+using namespace orvanta;
+using test::Bytes;
+using test::WindowHarness;
+
+namespace {
+
+const char* const kSpeeds[6] = {"SpinEdit27", "SpinEdit28", "SpinEdit29", "SpinEdit32", "SpinEdit31", "SpinEdit30"};
+const char* const kRatios[6] = {"SpinEdit38", "SpinEdit37", "SpinEdit36", "SpinEdit35", "SpinEdit33", "SpinEdit34"};
+const char* const kMph[6] = {"SpinEdit210", "SpinEdit211", "SpinEdit212", "SpinEdit213", "SpinEdit214", "SpinEdit215"};
+
+class TransmissionPageTest : public ::testing::Test {
+protected:
+    ui::SpinEdit* spin(const char* name) {
+        auto* s = h.find<ui::SpinEdit>(name);
+        EXPECT_NE(s, nullptr) << name;
+        return s;
+    }
+    std::pair<int, int> gear(size_t i) { return {spin(kSpeeds[i])->value(), spin(kRatios[i])->value()}; }
+
+    WindowHarness h;
+};
+
+TEST_F(TransmissionPageTest, StartValuesAndAccessibleNames) {
+    const std::pair<int, int> start[6] = {{22, 90}, {33, 60}, {50, 40}, {61, 33}, {71, 28}, {84, 24}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(gear(i), start[i]) << "gear " << i + 1;
+        EXPECT_EQ(spin(kMph[i])->value(), start[i].first);
+        EXPECT_EQ(spin(kSpeeds[i])->accessibleName(), QString("Gear %1 speed at 2000 RPM, km/h").arg(i + 1));
+        EXPECT_FALSE(spin(kRatios[i])->accessibleName().isEmpty());
+        EXPECT_FALSE(spin(kMph[i])->accessibleName().isEmpty());
+    }
+}
+
+TEST_F(TransmissionPageTest, ThePairRestsWhereAnAssignmentChangesNothing) {
+    struct Step {
+        const char* what;
+        const char* editor;  // of gear 1
+        int value;
+        std::pair<int, int> rest;
+    };
+    // Each step starts where the one before came to rest.
+    const Step steps[] = {
+        {"speed 32 from 22/90", "SpinEdit27", 32, {32, 62}},
+        {"back to 22", "SpinEdit27", 22, {22, 91}},
+        {"speed 160 bounces once", "SpinEdit27", 160, {167, 12}},
+        {"ratio 1 from 167/12", "SpinEdit38", 1, {200, 10}},
+        {"ratio 1 from 200/10: the speed text stays", "SpinEdit38", 1, {200, 1}},
+        {"the m/h column recomputes the ratio from km/h", "SpinEdit210", 55, {200, 10}},
+        {"ratio 90", "SpinEdit38", 90, {22, 91}},
+    };
+    for (const Step& s : steps) {
+        spin(s.editor)->setValue(s.value);
+        EXPECT_EQ(gear(0), s.rest) << s.what;
+    }
+    EXPECT_EQ(spin(kMph[0])->value(), 55) << "the m/h value itself takes no part";
+    EXPECT_EQ(gear(1), (std::pair{33, 60})) << "the other gears are left alone";
+}
+
+TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
+    ASSERT_TRUE(h.connect());
+    // At start, gears 1 and 2 disagree with the rule; they go as shown.
+    h.mark();
+    h.click("BitBtn25");
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x0D, 0x23, 0x5A, 0x00, 0x3C, 0x00, 0x28, 0x00, 0x21, 0x00,
+                                                    0x1C, 0x00, 0x18, 0x00}));
+    test::settle(h);
+
+    spin(kSpeeds[5])->setValue(10);  // no sixth gear
+    spin(kSpeeds[2])->setValue(45);
+    EXPECT_EQ(gear(5), (std::pair{10, 200}));
+    h.click("BitBtn25");
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x0D, 0x23, 0x5A, 0x00, 0x3C, 0x00, 0x2C, 0x00, 0x21, 0x00,
+                                                    0x1C, 0x00, 0xC8, 0x00}));
+    test::settle(h);
+
+    // Changed again, then read: the ratio values come back and the speeds follow them.
+    spin(kRatios[2])->setValue(100);
+    spin(kRatios[5])->setValue(24);
+    h.click("BitBtn24");
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));
+    test::settle(h);
+    EXPECT_EQ(gear(2), (std::pair{45, 44}));
+    EXPECT_EQ(gear(5), (std::pair{10, 200}));
+    EXPECT_EQ(gear(0), (std::pair{22, 90}));
+
+    // Out-of-range bytes are held within 1..200, and the speeds follow.
+    h.sim().withState([](sim::ModuleState& s) { s.gears = {0, 255, 91, 61, 12, 200}; });
+    h.click("BitBtn24");
+    h.nextFrame();
+    test::settle(h);
+    EXPECT_EQ(gear(0), (std::pair{200, 10})) << "0 is held at 1, whose speed 200 gives back 10";
+    EXPECT_EQ(gear(1), (std::pair{10, 200}));
+    EXPECT_EQ(gear(4), (std::pair{167, 12}));
+}
+
+}  // namespace
