@@ -27,24 +27,16 @@ namespace req = connection::req;
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The protected memory takes few writes: the value is named and confirmed first, Cancel
-// being the default; only Yes packs it and posts. Not modal to the loop: it keeps running.
+// The protected memory takes few writes: the value is named and confirmed first; only
+// Yes packs it and posts.
 void confirmThenPost(PageContext& ctx, QWidget* owner, const QString& question, std::array<uint8_t, 2> payload,
                      connection::Request request, QPushButton* used) {
-    auto* box = new QMessageBox(QMessageBox::Warning, "Warning", question, QMessageBox::Yes | QMessageBox::Cancel,
-                                ctx.window);
-    box->setObjectName("ConfirmBox");
-    box->setDefaultButton(QMessageBox::Cancel);
-    box->setEscapeButton(QMessageBox::Cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::buttonClicked, owner, [&ctx, box, payload, request, used](QAbstractButton* b) {
-        if (box->standardButton(b) != QMessageBox::Yes) return;
+    kit::confirmThen(ctx, owner, question, [&ctx, payload, request, used] {
         // Each value is sent at most once per unlock: the button locks itself when used.
         used->setEnabled(false);
         std::copy(payload.begin(), payload.end(), ctx.session.RxRecord.begin());
         ctx.loop.Post(request);
     });
-    box->open();
 }
 
 QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {

@@ -22,19 +22,8 @@ namespace {
 
 namespace req = connection::req;
 
-// Asks in a warning box and posts the command only on Yes. The box does not block, so the
-// connection loop goes on while it is open.
 void confirmThenPost(PageContext& ctx, QWidget* page, const QString& question, connection::Request request) {
-    auto* box = new QMessageBox(QMessageBox::Warning, "Warning", question, QMessageBox::Yes | QMessageBox::Cancel,
-                                ctx.window);
-    box->setObjectName("ConfirmBox");
-    box->setDefaultButton(QMessageBox::Cancel);
-    box->setEscapeButton(QMessageBox::Cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::buttonClicked, page, [&ctx, box, request](QAbstractButton* b) {
-        if (box->standardButton(b) == QMessageBox::Yes) ctx.loop.Post(request);
-    });
-    box->open();
+    kit::confirmThen(ctx, page, question, [&ctx, request] { ctx.loop.Post(request); });
 }
 
 }  // namespace

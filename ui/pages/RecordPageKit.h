@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "connection/Requests.h"
@@ -99,6 +101,22 @@ QPushButton* handlerButton(QWidget* parent, const QString& name, const QString& 
     declareRequest(b, state);
     QObject::connect(b, &QPushButton::clicked, b, std::move(handler));
     return b;
+}
+
+// Anything that destroys data on the module asks first: a warning box naming what is
+// lost, Yes and Cancel, Cancel by default; action runs only on Yes. The box does not
+// block, so the connection loop goes on while it is open.
+inline void confirmThen(PageContext& ctx, QWidget* owner, const QString& question, std::function<void()> action) {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Warning", question, QMessageBox::Yes | QMessageBox::Cancel,
+                                ctx.window);
+    box->setObjectName("ConfirmBox");
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::buttonClicked, owner, [box, action = std::move(action)](QAbstractButton* b) {
+        if (box->standardButton(b) == QMessageBox::Yes) action();
+    });
+    box->open();
 }
 
 // A spin edit sized to its range rather than stretched across the row.

@@ -49,21 +49,6 @@ QLocale numberLocale() {
     return l;
 }
 
-// Asks in a warning box, Cancel by default, and acts only on Yes. The box does not block,
-// so the connection loop goes on while it is open.
-void confirmThen(PageContext& ctx, QWidget* page, const QString& question, std::function<void()> action) {
-    auto* box = new QMessageBox(QMessageBox::Warning, "Warning", question, QMessageBox::Yes | QMessageBox::Cancel,
-                                ctx.window);
-    box->setObjectName("ConfirmBox");
-    box->setDefaultButton(QMessageBox::Cancel);
-    box->setEscapeButton(QMessageBox::Cancel);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::buttonClicked, page, [box, action = std::move(action)](QAbstractButton* b) {
-        if (box->standardButton(b) == QMessageBox::Yes) action();
-    });
-    box->open();
-}
-
 }  // namespace
 
 UserCalibrationPage::UserCalibrationPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
@@ -78,7 +63,7 @@ UserCalibrationPage::UserCalibrationPage(PageContext& ctx, QWidget* parent) : QW
 
     const auto& requests = connection::rec::Calibration;
     QPushButton* reset = kit::handlerButton(this, "BitBtn45", "Reset Calibration", requests.save.state, [this] {
-        confirmThen(ctx_, this,
+        kit::confirmThen(ctx_, this,
                     "The calibration of torque, horsepower, odometer speed, fuel consumption, turbo boost and "
                     "battery voltage will be reset to 100/100 on the module.",
                     [this] { resetCalibration(); });
@@ -95,7 +80,7 @@ UserCalibrationPage::UserCalibrationPage(PageContext& ctx, QWidget* parent) : QW
     side->addWidget(buildKmToMiles());
     QPushButton* logs = kit::handlerButton(this, "BitBtn9", "Reset all Log books", connection::req::ResetLogBooks.state,
                                            [this] {
-                                               confirmThen(ctx_, this, "All log books on the module will be erased.",
+                                               kit::confirmThen(ctx_, this, "All log books on the module will be erased.",
                                                            [this] { ctx_.loop.Post(connection::req::ResetLogBooks); });
                                            });
     side->addWidget(logs, 0, Qt::AlignLeft);
