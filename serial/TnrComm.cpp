@@ -1,5 +1,7 @@
 #include "serial/TnrComm.h"
 
+#include "serial/Trace.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -108,8 +110,10 @@ void TnrComm::open() {
         device_->open(name, settings_);
     } catch (const SerialError& e) {
         lastError_ = e.what();
+        trace::print(trace::Serial, "open " + name + " failed: " + e.what());
         throw;
     }
+    trace::print(trace::Serial, "open " + name + " at " + std::to_string(settings_.baudRate) + " bit/s");
     open_ = true;
     openCount_.fetch_add(1);
     readerStop_ = std::make_shared<std::atomic<bool>>(false);
@@ -148,6 +152,7 @@ void TnrComm::close() {
         device_->close();
         open_ = false;
     }
+    trace::print(trace::Serial, "closed");
     {
         std::lock_guard q(queueMutex_);
         queue_.clear();
@@ -195,6 +200,7 @@ void TnrComm::readerLoop(const Flag& stop, const Flag& alive) {
                 totalReceived_.fetch_add(static_cast<uint32_t>(n));
             }
         }
+        if (n > 0) trace::bytes(trace::Serial, "received", std::span<const uint8_t>(buf, static_cast<size_t>(n)));
         if (n < 0) {
             handleLoss(alive);
             return;
@@ -211,6 +217,7 @@ void TnrComm::readerLoop(const Flag& stop, const Flag& alive) {
 }
 
 void TnrComm::handleLoss(const Flag& alive) {
+    trace::print(trace::Serial, "device gone");
     {
         std::unique_lock lock(deviceMutex_);
         device_->close();
@@ -234,6 +241,8 @@ uint32_t TnrComm::ClearDeviceInputMark() {
     std::lock_guard q(queueMutex_);
     if (open_.load()) {
         device_->purge(true, false);
+        if (queue_.size() > queueHead_ && trace::on(trace::Serial))
+            trace::print(trace::Serial, "input purged, " + std::to_string(queue_.size() - queueHead_) + " unread bytes dropped");
         queue_.clear();
         queueHead_ = 0;
     }
@@ -265,7 +274,9 @@ void TnrComm::SendData(const uint8_t* data, uint32_t size) {
     std::shared_lock lock(deviceMutex_);
     if (!device_->isOpen()) return;
     // Write failures are silent, as line errors are: the exchange simply gets no reply.
-    if (device_->write(data, size)) totalSent_.fetch_add(size);
+    const bool written = device_->write(data, size);
+    trace::bytes(trace::Serial, written ? "sent" : "write FAILED", std::span<const uint8_t>(data, size));
+    if (written) totalSent_.fetch_add(size);
 }
 
 uint32_t TnrComm::Read(uint8_t* buffer, uint32_t size) {
