@@ -129,8 +129,8 @@ inline constexpr std::array<Entry, kEntryCount> kEntries{{
 constexpr bool soundEntries(const std::array<Entry, kEntryCount>& entries) {
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].screenRow < 1 || entries[i].screenRow > static_cast<int>(kEntryCount)) return false;
-        if (entries[i].unitCount < 1 || entries[i].unitCount > 3 || entries[i].codeCount < 1 || entries[i].codeCount > 3)
-            return false;
+        const Entry& e = entries[i];
+        if (e.unitCount < 1 || e.unitCount > 3 || e.codeCount < 1 || e.codeCount > 3) return false;
         for (size_t k = i + 1; k < entries.size(); ++k)
             if (entries[i].screenRow == entries[k].screenRow) return false;
     }

@@ -6,8 +6,8 @@
 
 namespace orvanta::records::desktop {
 
-const EditorSpec* editorFor(int type) {
-    for (const EditorSpec& e : kEditors)
+const TypeEditorInfo* editorFor(int type) {
+    for (const TypeEditorInfo& e : kEditors)
         if (e.type == type) return &e;
     return nullptr;
 }
@@ -36,7 +36,7 @@ void DesktopLayout::changeType(int page, int type) {
     pageTable[e + 5] = type == PageOff ? 0 : kPageOn;
 }
 
-void DesktopLayout::apply(int page, const EditorSpec& editor, const EditorValues& values) {
+void DesktopLayout::apply(int page, const TypeEditorInfo& editor, const EditorValues& values) {
     if (!validPage(page)) return;
     const size_t e = entry(page);
     pageTable[e] = static_cast<uint8_t>(kTypeCodeBase + editor.type);

@@ -90,7 +90,7 @@ inline constexpr std::array<std::string_view, 3> kTitleModesLower{"empty", "para
 // of items 1..4 it edits (the rest are written as 1).
 enum class ListKind { Cell, Main, MainShort, Round, Graph };
 
-struct EditorSpec {
+struct TypeEditorInfo {
     PageType type;
     std::string_view page;      // "Type4", ...
     std::string_view titleBox;  // ComboBox27, ...
@@ -104,7 +104,7 @@ struct EditorSpec {
     std::string_view cancel;
 };
 
-inline constexpr std::array<EditorSpec, 4> kEditors{{
+inline constexpr std::array<TypeEditorInfo, 4> kEditors{{
     {FourRectangles, "Type4", "ComboBox27", false, "ComboBoxEx11", ListKind::Main, 4,
      {"ComboBoxEx7", "ComboBoxEx9", "ComboBoxEx8", "ComboBoxEx10"},
      {ListKind::Cell, ListKind::Cell, ListKind::Cell, ListKind::Cell}, "Button733333", "Button13"},
@@ -120,7 +120,7 @@ inline constexpr std::array<EditorSpec, 4> kEditors{{
 }};
 
 // The editor of a type, or nullptr for the types without one.
-const EditorSpec* editorFor(int type);
+const TypeEditorInfo* editorFor(int type);
 
 // What a type editor's boxes hold: item indexes, -1 for no selection (stored as 255).
 // Only the first itemCount items of the editor are used.
@@ -136,7 +136,7 @@ struct EditorValues {
 struct PageView {
     int radio = PageOff;       // RadioGroup12's item index (code − 16; the group absorbs odd values)
     int editorPage = PageOff;  // PageControl2's page
-    const EditorSpec* editor = nullptr;  // set when the editor's boxes are to be loaded
+    const TypeEditorInfo* editor = nullptr;  // set when the editor's boxes are to be loaded
     EditorValues values;
 };
 
@@ -160,7 +160,7 @@ public:
 
     // "2. Apply" of an editor: type code, its item boxes (1 where it has none), marker
     // 164, the main value and title line of the page.
-    void apply(int page, const EditorSpec& editor, const EditorValues& values);
+    void apply(int page, const TypeEditorInfo& editor, const EditorValues& values);
 
     // The 108 bytes sent: the stores, the corner boxes, and the main value and title
     // line boxes of the four-rectangle editor as bytes 66 and 67.

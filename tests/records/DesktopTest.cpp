@@ -21,7 +21,7 @@ Entry entryOf(const DesktopLayout& l, int page) {
 
 void setEntry(DesktopLayout& l, int page, const Entry& e) { std::copy(e.begin(), e.end(), l.pageTable.begin() + page * 6); }
 
-const EditorSpec& editor(PageType t) { return *editorFor(t); }
+const TypeEditorInfo& editor(PageType t) { return *editorFor(t); }
 
 TEST(DesktopLayout, SelectOpensTheEditorOfTheTypeOnlyForPagesInUse) {
     struct Case {

@@ -151,7 +151,7 @@ private:
             QStringList units;
             for (int k = 0; k < e.unitCount; ++k) units << q(e.units[static_cast<size_t>(k)]);
             r.unit = new ComboBox(q(e.unitBox), units, {}, false, page);
-            r.unit->setMinimumContentsLength(13);
+            r.unit->setMinimumContentsLength(22);
             r.unit->setAccessibleName(caption + ": control unit");
             r.group = new SpinEdit(q(e.groupBox), diag::kGroupRange.min, diag::kGroupRange.max,
                                    diag::kGroupRange.min, 1, page);

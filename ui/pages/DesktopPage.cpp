@@ -125,7 +125,7 @@ public:
 
 private:
     struct TypeEditor {
-        const dt::EditorSpec* spec = nullptr;
+        const dt::TypeEditorInfo* info = nullptr;
         ComboBox* title = nullptr;
         ComboBox* main = nullptr;
         std::array<ComboBox*, 4> items{};
@@ -180,20 +180,20 @@ private:
     // The parts every type editor has: the title line and main value at the top, the
     // items in the middle, "2. Apply" and "Cancel" at the foot.
     QWidget* buildTypeEditor(size_t index) {
-        const dt::EditorSpec& spec = dt::kEditors[index];
+        const dt::TypeEditorInfo& info = dt::kEditors[index];
         const EditorCaptions& captions = kCaptions[index];
         const QString what = captions.editor;
         TypeEditor& ed = typeEditors_[index];
-        ed.spec = &spec;
+        ed.info = &info;
 
         auto* page = new QWidget;
-        page->setObjectName(q(spec.page));
+        page->setObjectName(q(info.page));
         auto* v = new QVBoxLayout(page);
         v->setContentsMargins(8, 8, 8, 8);
         auto* top = new QGridLayout;
-        ed.title = box(spec.titleBox, spec.lowerCaseTitles ? items(dt::kTitleModesLower) : items(dt::kTitleModes),
+        ed.title = box(info.titleBox, info.lowerCaseTitles ? items(dt::kTitleModesLower) : items(dt::kTitleModes),
                        what + ": title line", page);
-        ed.main = box(spec.mainBox, listOf(spec.mainList), what + ": main value", page);
+        ed.main = box(info.mainBox, listOf(info.mainList), what + ": main value", page);
         kit::addRow(top, 0, "Title line", ed.title);
         kit::addRow(top, 1, "Main value", ed.main);
         top->setColumnStretch(2, 1);
@@ -201,19 +201,20 @@ private:
 
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(8);
-        for (int n = 0; n < spec.itemCount; ++n) {
+        for (int n = 0; n < info.itemCount; ++n) {
             const auto k = static_cast<size_t>(n);
             const QString caption = captions.items[k];
-            ed.items[k] = box(spec.itemBoxes[k], listOf(spec.itemLists[k]), what + ": " + caption.toLower(), page);
-            grid->addWidget(kit::captionAbove(caption, ed.items[k], page), captions.cells[k].first, captions.cells[k].second);
+            ed.items[k] = box(info.itemBoxes[k], listOf(info.itemLists[k]), what + ": " + caption.toLower(), page);
+            const auto [row, column] = captions.cells[k];
+            grid->addWidget(kit::captionAbove(caption, ed.items[k], page), row, column);
         }
         v->addSpacing(6);
         v->addLayout(grid);
         v->addStretch(1);
 
         auto* buttons = new QHBoxLayout;
-        auto* apply = makeButton(q(spec.apply), "2. Apply", page, true);
-        auto* cancel = makeButton(q(spec.cancel), "Cancel", page);
+        auto* apply = makeButton(q(info.apply), "2. Apply", page, true);
+        auto* cancel = makeButton(q(info.cancel), "Cancel", page);
         connect(apply, &QPushButton::clicked, this, [this, index] { applyEditor(index); });
         connect(cancel, &QPushButton::clicked, this, [this] { showSelectedPage(); });
         buttons->addWidget(apply);
@@ -287,8 +288,8 @@ private:
         type_->setItemIndex(view.radio);
         if (!view.editor) return;
         for (TypeEditor& ed : typeEditors_) {
-            if (ed.spec != view.editor) continue;
-            for (int n = 0; n < ed.spec->itemCount; ++n)
+            if (ed.info != view.editor) continue;
+            for (int n = 0; n < ed.info->itemCount; ++n)
                 ed.items[static_cast<size_t>(n)]->setItemIndex(view.values.items[static_cast<size_t>(n)]);
             ed.main->setItemIndex(view.values.main);
             ed.title->setItemIndex(view.values.title);
@@ -306,9 +307,9 @@ private:
         dt::EditorValues v;
         v.title = ed.title->itemIndex();
         v.main = ed.main->itemIndex();
-        for (int n = 0; n < ed.spec->itemCount; ++n)
+        for (int n = 0; n < ed.info->itemCount; ++n)
             v.items[static_cast<size_t>(n)] = ed.items[static_cast<size_t>(n)]->itemIndex();
-        layout_.apply(selectedPage(), *ed.spec, v);
+        layout_.apply(selectedPage(), *ed.info, v);
     }
 
     dt::DesktopEditors editors() const {
