@@ -69,7 +69,7 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-void saveSysBackup(const std::string& path, const SysRecord& rec) {
+void saveBackupFile(const std::string& path, std::span<const uint8_t> bytes) {
     if (path.empty()) cannotCreate(path, ENOENT);
     const fs::path target = followLinks(fs::path(path));
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -84,7 +84,7 @@ void saveSysBackup(const std::string& path, const SysRecord& rec) {
     // An earlier backup keeps its mode.
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(fd, st.st_mode & 07777) != 0) fail(errno);
-    if (!writeAll(fd, rec.data(), rec.size())) fail(errno);
+    if (!writeAll(fd, bytes.data(), bytes.size())) fail(errno);
     if (::fsync(fd) != 0) fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;
@@ -104,12 +104,12 @@ void saveSysBackup(const std::string& path, const SysRecord& rec) {
     }
 }
 
-size_t loadSysBackup(const std::string& path, SysRecord& rec) {
+size_t loadBackupFile(const std::string& path, std::span<uint8_t> into) {
     // Non-blocking, so that a pipe or device chosen by mistake cannot hang the window.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) cannotOpen(path, errno);
     // Bytes past the record's end are ignored, so only as many are read.
-    SysRecord buf{};
+    std::vector<uint8_t> buf(into.size());
     size_t got = 0;
     while (got < buf.size()) {
         const ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
@@ -123,7 +123,7 @@ size_t loadSysBackup(const std::string& path, SysRecord& rec) {
         got += static_cast<size_t>(n);
     }
     ::close(fd);
-    std::copy_n(buf.begin(), got, rec.begin());
+    std::copy_n(buf.begin(), got, into.begin());
     return got;
 }
 

@@ -86,9 +86,33 @@ ModuleState ModuleState::defaults() {
     // Channel 1: resistive oil pressure, 5 V, 1000 ohm; channel 14: 0..7 bar sensor,
     // F = 0 U² + 1.75 U - 0.5 (single-precision coefficients).
     s.sensors = {1, 5, 0xE8, 0x03, 0, 0, 0xEB, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0xBF};
-    for (size_t i = 0; i < 10; ++i) s.desktop[i * 6] = static_cast<uint8_t>(i + 1);
+    // Dashboard pages: four rectangles, three round gauges, one big value, two graphs,
+    // all warnings, then five pages off; the corners, main values and title lines; the
+    // array bytes no page uses carry marks of their own.
+    const uint8_t pages[10][6] = {{17, 2, 1, 3, 25, 164}, {18, 0, 1, 2, 1, 164}, {19, 3, 1, 1, 1, 164},
+                                  {20, 1, 3, 1, 1, 164},  {21, 1, 2, 3, 4, 164}, {16, 1, 2, 3, 4, 0},
+                                  {16, 1, 2, 3, 4, 0},    {16, 1, 2, 3, 4, 0},   {16, 1, 2, 3, 4, 0},
+                                  {16, 1, 2, 3, 4, 0}};
+    for (size_t p = 0; p < 10; ++p) std::copy_n(pages[p], 6, &s.desktop[p * 6]);
+    const uint8_t corners[8] = {1, 2, 9, 13, 15, 16, 0, 0};
+    std::copy_n(corners, 8, &s.desktop[60]);
+    const uint8_t mains[5] = {1, 3, 1, 4, 0};
+    const uint8_t titles[5] = {1, 2, 1, 0, 0};
+    std::copy_n(mains, 5, &s.desktop[68]);
+    std::copy_n(titles, 5, &s.desktop[88]);
+    for (size_t i = 10; i < 20; ++i) {
+        s.desktop[68 + i] = static_cast<uint8_t>(0xA0 + i);
+        s.desktop[88 + i] = static_cast<uint8_t>(0xB0 + i);
+    }
+    const uint8_t pollingLead[4] = {0x1F, 0x87, 0xAC, 0x34};
+    std::copy_n(pollingLead, 4, s.polling.begin());
     for (size_t i = 0; i < 40; ++i) s.polling[4 + i] = static_cast<uint8_t>(1 + i % 8);
-    for (size_t i = 0; i < 11; ++i) s.diagParams[i * 5] = 1;
+    for (size_t i = 44; i < 70; ++i) s.polling[i] = static_cast<uint8_t>(0x40 + i);  // not edited by the tool
+    // Diagnostic values: marker, in use, unit code, group, number.
+    const uint8_t diag[11][5] = {{0xB7, 1, 1, 7, 2},  {0xB7, 1, 1, 7, 3}, {0xB7, 1, 23, 2, 1}, {0xB7, 0, 1, 9, 1},
+                                 {0xB7, 0, 1, 9, 2},  {0xB7, 0, 1, 31, 4}, {0xB7, 1, 1, 115, 3}, {0xB7, 1, 2, 5, 1},
+                                 {0xB7, 0, 1, 3, 4},  {0xB7, 0, 1, 115, 2}, {0xB7, 0, 1, 10, 1}};
+    for (size_t e = 0; e < 11; ++e) std::copy_n(diag[e], 5, &s.diagParams[e * 5]);
     const char* installer = "Bench installer";
     std::memcpy(s.installer.data(), installer, std::strlen(installer));
 

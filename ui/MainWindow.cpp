@@ -59,7 +59,8 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
 
     pageContext_ = std::make_unique<PageContext>(PageContext{*loop_, session_, this,
                                                              [this](const QString& m) { showError(m); },
-                                                             [this] { connectToModule(); }});
+                                                             [this] { connectToModule(); },
+                                                             [this](const QString& m) { statusText(1, m.toStdString()); }});
     buildWindow();
     FormCreate();
     // Every page has registered its states: what the loop cannot perform yet is disabled.

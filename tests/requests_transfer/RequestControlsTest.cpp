@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -31,6 +32,7 @@
 
 using namespace orvanta;
 using test::Bytes;
+using test::withPayload;
 using test::WindowHarness;
 
 namespace {
@@ -88,23 +90,41 @@ TEST(RequestControls, EachButtonPostsItsStateCommandAndFrame) {
     namespace req = connection::req;
     const std::optional<Bytes> notYet;
     const test::RequestControl rows[] = {
-        {"BitBtn65", "1.Read Config<-Orvanta", rec::Desktop.read, test::kNoParam, notYet},
-        {"BitBtn67", "3.Save Config->Orvanta", rec::Desktop.save, test::kNoParam, notYet},
+        {"BitBtn65", "1.Read Config<-Orvanta", rec::Desktop.read, test::kNoParam, Bytes{0xA6, 0x01, 99}},
         {"Button182312312321", "Format flash1", req::FormatFlash1, test::kNoParam, Bytes{0xA6, 0x01, 102}},
         {"Button18sss333", "Low spi speed", req::LowSpiSpeed, test::kNoParam, Bytes{0xA6, 0x01, 103}},
         {"BitBtn35", "Wipe system sector", req::EraseConfig, test::kNoParam, Bytes{0xA6, 0x01, 16}},
         {"BitBtn54", "1.Download DB", req::DownloadDb, test::kNoParam, notYet},
         {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, notYet},
-        {"BitBtn70", "1. Read Config", rec::Polling.read, test::kNoParam, notYet},
-        {"BitBtn71", "3. Save Config", rec::Polling.save, test::kNoParam, notYet},
-        {"BitBtn83", "4. Read ", rec::DiagParams.read, test::kNoParam, notYet},
-        {"BitBtn84", "6. Save", rec::DiagParams.save, test::kNoParam, notYet},
+        {"BitBtn70", "1. Read Config", rec::Polling.read, test::kNoParam, Bytes{0xA6, 0x01, 73}},
+        {"BitBtn83", "4. Read ", rec::DiagParams.read, test::kNoParam, Bytes{0xA6, 0x01, 105}},
         {"BitBtn18", "Reboot", req::Reboot, test::kNoParam, Bytes{0xA6, 0x01, 26}},  // last: it ends the connection
     };
     WindowHarness h;
     ASSERT_TRUE(h.connect());
     for (const test::RequestControl& r : rows) test::expectRequest(h, r);
     EXPECT_EQ(h.nextFrame(), (Bytes{0xAE, 0x00, 0x55}));
+}
+
+// The saves before any read: the editors as the window starts, and what the record
+// keeps of no read (zeros).
+TEST(RequestControls, SavesBeforeAnyReadSendTheStartingEditors) {
+    namespace rec = connection::rec;
+    // Desktop: zero page entries and arrays; corners and bytes 66, 67 without selection.
+    const Bytes desktop = withPayload(Bytes(60, 0), withPayload(Bytes(8, 0xFF), Bytes(40, 0)));
+    // Polling: the lead bytes, every group at 1, zeros where no read brought bytes.
+    const Bytes polling = withPayload({0x1F, 0x87, 0xAC, 0x34}, withPayload(Bytes(40, 1), Bytes(26, 0)));
+    // Diagnostic values: eleven cleared entries at group 1, number 1, then zeros.
+    const Bytes diag = withPayload(test::repeat({0xB7, 0, 0, 1, 1}, 11), Bytes(45, 0));
+    const test::RequestControl rows[] = {
+        {"BitBtn67", "3.Save Config->Orvanta", rec::Desktop.save, test::kNoParam,
+         withPayload({0xA6, 0x6D, 98}, desktop)},
+        {"BitBtn71", "3. Save Config", rec::Polling.save, test::kNoParam, withPayload({0xA6, 0x47, 72}, polling)},
+        {"BitBtn84", "6. Save", rec::DiagParams.save, test::kNoParam, withPayload({0xA6, 0x65, 104}, diag)},
+    };
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    for (const test::RequestControl& r : rows) test::expectRequest(h, r);
 }
 
 TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
@@ -357,15 +377,23 @@ TEST(HelpPictures, AutoDiagPicturesOpenTheirPagesInTheBrowser) {
     }
 }
 
-TEST(FileDialogs, DesktopBackupIsChosenWithItsFilter) {
+TEST(FileDialogs, DesktopBackupIsChosenWithItsFilterInTheUsersDataFolder) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     WindowHarness h;
     connectAndDisconnect(h);
     ChooserAnswer chooser({});
     h.click("BitBtn68");
+    if (savedXdg.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", savedXdg);
     ASSERT_TRUE(chooser.asked);
     EXPECT_EQ(chooser.asked->name, "OpenDialog1");
     EXPECT_EQ(chooser.asked->filter, "Descktop config (*.dsk)");
     EXPECT_EQ(chooser.asked->defaultSuffix, "dsk");
+    EXPECT_EQ(chooser.asked->directory, QDir(data.path()).filePath(QCoreApplication::applicationName()));
+    EXPECT_TRUE(QFileInfo(chooser.asked->directory).isDir());
     EXPECT_EQ(h.find<QLineEdit>("Edit16")->text(), "Desktop.Cfg");
 }
 

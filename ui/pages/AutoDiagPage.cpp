@@ -1,5 +1,6 @@
 // "AutoDiag Setup": the measuring groups the module polls from each control unit, and
-// which diagnostic values feed its dashboard values.
+// which diagnostic values feed its dashboard values. Both records are kept only in the
+// module and in these editors (records/AutoDiag holds their codecs).
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,9 +8,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <array>
+#include <memory>
 
+#include "records/AutoDiag.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordBinding.h"
 #include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/TabRows.h"
@@ -18,180 +22,209 @@ namespace orvanta::ui {
 
 namespace {
 
+namespace polling = records::polling;
+namespace diag = records::diag;
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// What each unit page has besides its groups: its object name and its help picture.
 struct UnitPage {
-    const char* caption;
     const char* objectName;
-    std::array<const char*, 8> groups;  // rows 1 to 8, in polling order
     const char* helpPicture;
     const char* helpPath;
 };
 
-constexpr std::array<UnitPage, 5> kUnits{{
-    {"ECU motor [1]",
-     "TabSheetEcuMotor",
-     {"SpinEdit191", "SpinEdit192", "SpinEdit193", "SpinEdit194", "SpinEdit195", "SpinEdit196", "SpinEdit197",
-      "SpinEdit198"},
-     "Image90",
-     "/Installation/Auto-Diag_20set.htm"},
-    {"AT [2]",
-     "TabSheetAt",
-     {"SpinEdit135", "SpinEdit136", "SpinEdit137", "SpinEdit138", "SpinEdit139", "SpinEdit140", "SpinEdit141",
-      "SpinEdit142"},
-     "Image91",
-     "/Installation/ATF.htm"},
-    {"Dashboard [17]",
-     "TabSheetDashboard",
-     {"SpinEdit143", "SpinEdit144", "SpinEdit145", "SpinEdit146", "SpinEdit147", "SpinEdit148", "SpinEdit149",
-      "SpinEdit150"},
-     "Image92",
-     "/Installation/Auto-Diag_20set.htm"},
-    {"PDC - Park Assist [76]",
-     "TabSheetParkAssist",
-     {"SpinEdit151", "SpinEdit152", "SpinEdit153", "SpinEdit154", "SpinEdit155", "SpinEdit156", "SpinEdit157",
-      "SpinEdit158"},
-     "Image94",
-     "/Installation/Auto-Diag_20set.htm"},
-    {"Air Suspension [34]",
-     "TabSheetAirSuspension",
-     {"SpinEdit159", "SpinEdit160", "SpinEdit161", "SpinEdit162", "SpinEdit178", "SpinEdit180", "SpinEdit181",
-      "SpinEdit182"},
-     "Image93",
-     "/Installation/Auto-Diag_20set.htm"},
+// In the order of polling::kUnits.
+constexpr std::array<UnitPage, polling::kUnitCount> kUnitPages{{
+    {"TabSheetEcuMotor", "Image90", "/Installation/Auto-Diag_20set.htm"},
+    {"TabSheetAt", "Image91", "/Installation/ATF.htm"},
+    {"TabSheetDashboard", "Image92", "/Installation/Auto-Diag_20set.htm"},
+    {"TabSheetParkAssist", "Image94", "/Installation/Auto-Diag_20set.htm"},
+    {"TabSheetAirSuspension", "Image93", "/Installation/Auto-Diag_20set.htm"},
 }};
 
-const QStringList kEngineDashboard{"01  Engine", "17  Dashboard"};
-const QStringList kAllUnits{"01  Engine", "17  Dashboard", "02 automatic transmition"};
-const QStringList kEngine{"01  Engine"};
-const QStringList kTransmission{"02 automatic transmition"};
+class AutoDiagPage : public QWidget {
+public:
+    explicit AutoDiagPage(PageContext& ctx) : ctx_(ctx) {
+        setObjectName("TabSheet22");
+        polling_ = std::make_unique<RecordBinding<polling::Codec>>(
+            ctx_, connection::rec::Polling, [this] { return pollingEditors(); },
+            [this](const polling::PollingEditors& e) { showPolling(e); });
+        diag_ = std::make_unique<RecordBinding<diag::Codec>>(
+            ctx_, connection::rec::DiagParams, [this] { return diagEditors(); },
+            [this](const diag::DiagEditors& e) { showDiag(e); });
 
-struct DiagValue {
-    const char* check;
-    const char* caption;
-    const char* unitBox;
-    const QStringList* units;
-    const char* group;
-    const char* number;
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(8, 8, 8, 8);
+        h->setSpacing(10);
+
+        // The polling order, one page per control unit.
+        auto* left = new QVBoxLayout;
+        auto* units = new QTabWidget(this);
+        units->setObjectName("PageControl3");
+        for (size_t u = 0; u < polling::kUnitCount; ++u) units->addTab(unitPage(u), q(polling::kUnits[u].caption));
+        // Every unit's tab in view: the tab row wraps rather than scrolls.
+        left->setSpacing(0);
+        left->addWidget(new TabRows(units, this));
+        left->addWidget(units, 1);
+        left->addSpacing(6);
+        auto* read = kit::handlerButton(this, "BitBtn70", "1. Read Config", connection::rec::Polling.read.state,
+                                        [this] { polling_->read(); });
+        auto* save = kit::handlerButton(this, "BitBtn71", "3. Save Config", connection::rec::Polling.save.state,
+                                        [this] { polling_->save(); });
+        left->addLayout(kit::buttonRow({read, save}));
+        h->addLayout(left, 1);
+
+        // The dashboard values taken from diagnostics.
+        auto* params = new QTabWidget(this);
+        params->setObjectName("PageControl4");
+        params->addTab(desktopParamsPage(), "Desktop Params");
+        h->addWidget(params, 1);
+    }
+
+private:
+    struct DiagRow {
+        QCheckBox* inUse = nullptr;
+        ComboBox* unit = nullptr;
+        SpinEdit* group = nullptr;
+        SpinEdit* number = nullptr;
+    };
+
+    QWidget* unitPage(size_t u) {
+        const polling::Unit& unit = polling::kUnits[u];
+        const UnitPage& extra = kUnitPages[u];
+        const QString caption = q(unit.caption);
+        auto* page = new QWidget;
+        page->setObjectName(extra.objectName);
+        auto* v = new QVBoxLayout(page);
+        v->setContentsMargins(8, 8, 8, 8);
+        auto* groups = makeGroup(QString(extra.objectName) + "Groups", "Select ALL Groups", page);
+        auto* g = new QGridLayout(groups);
+        g->setContentsMargins(10, 12, 10, 8);
+        g->setVerticalSpacing(3);
+        for (size_t row = 0; row < polling::kRows; ++row) {
+            auto* spin = new SpinEdit(q(unit.groupBoxes[row]), polling::kGroupRange.min, polling::kGroupRange.max,
+                                      polling::kGroupRange.min, 1, groups);
+            spin->setMinimumWidth(70);
+            spin->setAccessibleName(QString("%1, row %2: measuring group").arg(caption).arg(row + 1));
+            auto* label = new QLabel(QString::number(row + 1), groups);
+            label->setBuddy(spin);
+            g->addWidget(label, static_cast<int>(row), 0, Qt::AlignRight);
+            g->addWidget(spin, static_cast<int>(row), 1);
+            groupBoxes_[u * polling::kRows + row] = spin;
+        }
+        g->setColumnStretch(2, 1);
+        v->addWidget(groups);
+        auto* help = new QLabel(
+            QString("Select the unit \"%1\" as \"22. AutoDiag Mode\" on the \"Config\" page for automatic connection "
+                    "in diagnostic mode.")
+                .arg(caption),
+            page);
+        help->setWordWrap(true);
+        v->addWidget(help);
+        v->addStretch(1);
+        v->addWidget(makeHelpPicture(extra.helpPicture, extra.helpPath, page), 0, Qt::AlignLeft);
+        return page;
+    }
+
+    QWidget* desktopParamsPage() {
+        auto* page = new QWidget;
+        page->setObjectName("TabSheetDesktopParams");
+        auto* v = new QVBoxLayout(page);
+        v->setContentsMargins(8, 8, 8, 8);
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(3);
+        const char* heads[] = {"", "ECU", "Group", "Number"};
+        for (int col = 1; col <= 3; ++col) {
+            auto* head = new QLabel(heads[col], page);
+            head->setFont(boldFont(head));
+            grid->addWidget(head, 0, col);
+        }
+        // The screen shows the entries in its own order, not the record's.
+        for (size_t i = 0; i < diag::kEntryCount; ++i) {
+            const diag::Entry& e = diag::kEntries[i];
+            const QString caption = q(e.caption);
+            DiagRow& r = diagRows_[i];
+            r.inUse = makeCheck(q(e.checkBox), caption, page);
+            r.inUse->setAccessibleName(caption + " from diagnostics");
+            QStringList units;
+            for (int k = 0; k < e.unitCount; ++k) units << q(e.units[static_cast<size_t>(k)]);
+            r.unit = new ComboBox(q(e.unitBox), units, {}, false, page);
+            r.unit->setMinimumContentsLength(22);
+            r.unit->setAccessibleName(caption + ": control unit");
+            r.group = new SpinEdit(q(e.groupBox), diag::kGroupRange.min, diag::kGroupRange.max,
+                                   diag::kGroupRange.min, 1, page);
+            r.group->setAccessibleName(caption + ": measuring group");
+            r.number = new SpinEdit(q(e.numberBox), diag::kNumberRange.min, diag::kNumberRange.max,
+                                    diag::kNumberRange.min, 1, page);
+            r.number->setAccessibleName(caption + ": value number in the group");
+            grid->addWidget(r.inUse, e.screenRow, 0);
+            grid->addWidget(r.unit, e.screenRow, 1);
+            grid->addWidget(r.group, e.screenRow, 2);
+            grid->addWidget(r.number, e.screenRow, 3);
+        }
+        grid->setColumnStretch(4, 1);
+        v->addLayout(grid);
+
+        auto* read = kit::handlerButton(page, "BitBtn83", "4. Read ", connection::rec::DiagParams.read.state,
+                                        [this] { readDiag(); });
+        auto* save = kit::handlerButton(page, "BitBtn84", "6. Save", connection::rec::DiagParams.save.state,
+                                        [this] { diag_->save(); });
+        v->addSpacing(6);
+        v->addLayout(kit::buttonRow({read, save}));
+        v->addStretch(1);
+        return page;
+    }
+
+    polling::PollingEditors pollingEditors() const {
+        polling::PollingEditors e;
+        for (size_t i = 0; i < e.groups.size(); ++i) e.groups[i] = groupBoxes_[i]->value();
+        return e;
+    }
+
+    void showPolling(const polling::PollingEditors& e) {
+        for (size_t i = 0; i < e.groups.size(); ++i) groupBoxes_[i]->setClamped(e.groups[i]);
+    }
+
+    diag::DiagEditors diagEditors() const {
+        diag::DiagEditors e;
+        for (size_t i = 0; i < diag::kEntryCount; ++i) {
+            const DiagRow& r = diagRows_[i];
+            e.values[i] = {r.inUse->isChecked(), r.unit->itemIndex(), r.group->value(), r.number->value()};
+        }
+        return e;
+    }
+
+    // A unit code the entry does not know leaves its box as it is.
+    void showDiag(const diag::DiagEditors& e) {
+        for (size_t i = 0; i < diag::kEntryCount; ++i) {
+            const diag::DiagValue& v = e.values[i];
+            DiagRow& r = diagRows_[i];
+            r.inUse->setChecked(v.inUse);
+            if (v.unit) r.unit->setItemIndex(*v.unit);
+            r.group->setClamped(v.group);
+            r.number->setClamped(v.number);
+        }
+    }
+
+    // "4. Read ": the unit boxes of the first eight entries are emptied first, so a code
+    // they do not know leaves them empty rather than showing the earlier unit.
+    void readDiag() {
+        for (size_t i = 0; i < diag::kEntryCount; ++i)
+            if (diag::kEntries[i].clearedBeforeRead) diagRows_[i].unit->setItemIndex(-1);
+        diag_->read();
+    }
+
+    PageContext& ctx_;
+    std::unique_ptr<RecordBinding<polling::Codec>> polling_;
+    std::unique_ptr<RecordBinding<diag::Codec>> diag_;
+    std::array<SpinEdit*, polling::kGroupCount> groupBoxes_{};  // in record order
+    std::array<DiagRow, diag::kEntryCount> diagRows_{};         // in record order
 };
-
-// In the order of the screen rows (the record keeps another order).
-const std::array<DiagValue, 11> kDiagValues{{
-    {"CheckBox28", "Oil temp.", "ComboBox40", &kEngineDashboard, "SpinEdit132", "SpinEdit133"},
-    {"CheckBox29", "Intake temp.", "ComboBox41", &kEngineDashboard, "SpinEdit131", "SpinEdit134"},
-    {"CheckBox37", "Transmit temp.", "ComboBox47", &kTransmission, "SpinEdit202", "SpinEdit201"},
-    {"CheckBox31", "EGT1", "ComboBox43", &kEngine, "SpinEdit185", "SpinEdit186"},
-    {"CheckBox32", "EGT2", "ComboBox44", &kEngine, "SpinEdit187", "SpinEdit188"},
-    {"CheckBox33", "AFR", "ComboBox45", &kEngine, "SpinEdit189", "SpinEdit190"},
-    {"CheckBox41", "MAF", "ComboBox12", &kEngine, "SpinEdit204", "SpinEdit205"},
-    {"CheckBox34", "Boost (k-line)", "ComboBox46", &kEngine, "SpinEdit200", "SpinEdit199"},
-    {"CheckBox30", "Voltage", "ComboBox42", &kAllUnits, "SpinEdit183", "SpinEdit184"},
-    {"CheckBox52", "Req Boost", "ComboBox14", &kAllUnits, "SpinEdit216", "SpinEdit217"},
-    {"CheckBox55", "Oil Level", "ComboBox17", &kAllUnits, "SpinEdit221", "SpinEdit220"},
-}};
-
-QWidget* unitPage(const UnitPage& u) {
-    auto* page = new QWidget;
-    page->setObjectName(u.objectName);
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(8, 8, 8, 8);
-    auto* groups = makeGroup(QString(u.objectName) + "Groups", "Select ALL Groups", page);
-    auto* g = new QGridLayout(groups);
-    g->setContentsMargins(10, 12, 10, 8);
-    g->setVerticalSpacing(3);
-    for (int row = 0; row < 8; ++row) {
-        g->addWidget(new QLabel(QString::number(row + 1), groups), row, 0, Qt::AlignRight);
-        auto* spin = new SpinEdit(u.groups[static_cast<size_t>(row)], 1, 250, 1, 1, groups);
-        spin->setMinimumWidth(70);
-        g->addWidget(spin, row, 1);
-    }
-    g->setColumnStretch(2, 1);
-    v->addWidget(groups);
-    auto* help = new QLabel(
-        QString("Select the unit \"%1\" as \"22. AutoDiag Mode\" on the \"Config\" page for automatic connection "
-                "in diagnostic mode.")
-            .arg(u.caption),
-        page);
-    help->setWordWrap(true);
-    v->addWidget(help);
-    v->addStretch(1);
-    v->addWidget(makeHelpPicture(u.helpPicture, u.helpPath, page), 0, Qt::AlignLeft);
-    return page;
-}
-
-QWidget* desktopParamsPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheetDesktopParams");
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(8, 8, 8, 8);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(3);
-    for (int col = 1; col <= 3; ++col) {
-        static const char* heads[] = {"", "ECU", "Group", "Number"};
-        auto* head = new QLabel(heads[col], page);
-        head->setFont(boldFont(head));
-        grid->addWidget(head, 0, col);
-    }
-    int row = 1;
-    for (const DiagValue& d : kDiagValues) {
-        grid->addWidget(makeCheck(d.check, d.caption, page), row, 0);
-        auto* unit = new ComboBox(d.unitBox, *d.units, {}, false, page);
-        unit->setMinimumContentsLength(13);
-        grid->addWidget(unit, row, 1);
-        grid->addWidget(new SpinEdit(d.group, 1, 250, 1, 1, page), row, 2);
-        grid->addWidget(new SpinEdit(d.number, 1, 4, 1, 1, page), row, 3);
-        ++row;
-    }
-    grid->setColumnStretch(4, 1);
-    v->addLayout(grid);
-
-    auto* buttons = new QHBoxLayout;
-    auto* read = kit::requestButton(ctx, page, "BitBtn83", "4. Read ", connection::rec::DiagParams.read);
-    auto* save = kit::requestButton(ctx, page, "BitBtn84", "6. Save", connection::rec::DiagParams.save);
-    for (QPushButton* button : {read, save}) button->setFont(boldFont(button));
-    buttons->addWidget(read);
-    buttons->addWidget(save);
-    buttons->addStretch(1);
-    v->addSpacing(6);
-    v->addLayout(buttons);
-    v->addStretch(1);
-    return page;
-}
 
 }  // namespace
 
-QWidget* createAutoDiagPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet22");
-    auto* h = new QHBoxLayout(page);
-    h->setContentsMargins(8, 8, 8, 8);
-    h->setSpacing(10);
-
-    // The polling order, one page per control unit.
-    auto* left = new QVBoxLayout;
-    auto* units = new QTabWidget(page);
-    units->setObjectName("PageControl3");
-    for (const UnitPage& u : kUnits) units->addTab(unitPage(u), u.caption);
-    // Every unit's tab in view: the tab row wraps rather than scrolls.
-    left->setSpacing(0);
-    left->addWidget(new TabRows(units, page));
-    left->addWidget(units, 1);
-    left->addSpacing(6);
-    auto* buttons = new QHBoxLayout;
-    auto* read = kit::requestButton(ctx, page, "BitBtn70", "1. Read Config", connection::rec::Polling.read);
-    auto* save = kit::requestButton(ctx, page, "BitBtn71", "3. Save Config", connection::rec::Polling.save);
-    for (QPushButton* button : {read, save}) button->setFont(boldFont(button));
-    buttons->addWidget(read);
-    buttons->addWidget(save);
-    buttons->addStretch(1);
-    left->addLayout(buttons);
-    h->addLayout(left, 1);
-
-    // The dashboard values taken from diagnostics.
-    auto* params = new QTabWidget(page);
-    params->setObjectName("PageControl4");
-    params->addTab(desktopParamsPage(ctx), "Desktop Params");
-    h->addWidget(params, 1);
-    return page;
-}
+QWidget* createAutoDiagPage(PageContext& ctx) { return new AutoDiagPage(ctx); }
 
 }  // namespace orvanta::ui

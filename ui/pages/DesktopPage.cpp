@@ -1,19 +1,28 @@
 // "Desktop": the module's ten dashboard pages. A page list, the page type, one editor
 // per type (switched from code; its tabs are hidden), the six corner values shared by
-// all pages, the exchange with the module and a backup file.
+// all pages, the exchange with the module and a backup file. The layout itself and
+// every operation on it live in records/Desktop; this page maps its boxes to it.
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <array>
+#include <memory>
 
+#include "records/Desktop.h"
+#include "records/SysBackup.h"
 #include "ui/pages/FileChooser.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
+#include "ui/pages/RecordBinding.h"
 #include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -22,90 +31,64 @@ namespace orvanta::ui {
 
 namespace {
 
-const QStringList kCellList{"Empty",         "Boost",           "RPM",          "Voltage",      "InstantFC",
-                            "AveregeFC",     "MaxSpeed",        "AvrSpeed",     "Trip distance", "Trip time",
-                            "Fuel level",    "Fuel range",      "Horsepower",   "Torque",       "Intake °C/°F",
-                            "Coolant temp.", "Air temp.",       "EGT1 temp.",   "Gear Oil temp.", "Oil temp.",
-                            "Oil level",     "Oil press.",      "Date",         "Time",         "TripFC",
-                            "AFR",           "Lymbda",          "EGT2 temp.",   "Steering angle°", "MAF",
-                            "Throttle",      "Fuel press",      "LPG",          "Haldex"};
+namespace dt = records::desktop;
 
-const QStringList kMainList{"Empty",         "Speed",     "Boost",      "RPM",          "Voltage",    "InstantFC",
-                            "AveregeFC",     "Trip distance", "Trip time", "Fuel level", "Fuel range", "Horsepower",
-                            "Torque",        "Intake °C/°F", "Coolant temp.", "Air temp.", "EGT1 temp.",
-                            "Gear Oil temp.", "Oil temp.", "Oil level",  "Oil press.",   "AFR",        "MAF"};
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-const QStringList kCornerList{"Empty",        "Boost",      "Voltage",        "AveregeFC",     "Distance",
-                              "Trip time",    "Fuel level", "Fuel range",     "Intake °C/°F",  "Coolant temp.",
-                              "Air temp.",    "EGT temp.",  "Gear Oil temp.", "Oil temp.",     "Oil level",
-                              "Date",         "Time",       "Trip distance",  "Steering angle°", "Oil press",
-                              "LPG",          "Fuel press"};
+template <size_t N>
+QStringList items(const std::array<std::string_view, N>& list, size_t count = N) {
+    QStringList l;
+    for (size_t i = 0; i < count && i < N; ++i) l << q(list[i]);
+    return l;
+}
 
-const QStringList kRoundList{"Boost", "Horsepower", "Torque", "InstantFC", "AveregeFC", "Voltage"};
-const QStringList kGraphList{"Boost", "RPM", "InstantFC", "Horsepower", "Torque"};
-const QStringList kTitleModes{"Empty", "Param title", "Track(radio)info"};
-const QStringList kTitleModesLower{"empty", "param title", "track(radio)info"};
+QStringList listOf(dt::ListKind kind) {
+    switch (kind) {
+    case dt::ListKind::Cell: return items(dt::kCellList);
+    case dt::ListKind::Main: return items(dt::kMainList);
+    case dt::ListKind::MainShort: return items(dt::kMainList, dt::kMainListShort);
+    case dt::ListKind::Round: return items(dt::kRoundList);
+    case dt::ListKind::Graph: return items(dt::kGraphList);
+    }
+    return {};
+}
 
-const QStringList kPageTypes{"page OFF",     "4 rectangular",    "3 round", "1 big param", "2 graphics",
-                             "All warnings", "Fuel consumption", "Misfire", "Retards"};
+// What the items of each editor stand for on the module's screen, in entry order.
+struct EditorCaptions {
+    const char* editor;  // how the accessible names call it
+    std::array<const char*, 4> items;
+    std::array<std::pair<int, int>, 4> cells;  // row and column of each item box
+};
+constexpr std::array<EditorCaptions, 4> kCaptions{{
+    {"Four rectangles", {"Top left", "Top right", "Bottom left", "Bottom right"}, {{{0, 0}, {0, 1}, {1, 0}, {1, 1}}}},
+    {"Three round gauges", {"Left gauge", "Middle gauge", "Right gauge", ""}, {{{0, 0}, {0, 1}, {0, 2}, {0, 0}}}},
+    {"One big value", {"Second big value", "", "", ""}, {{{0, 0}, {0, 0}, {0, 0}, {0, 0}}}},
+    {"Two graphs", {"Left graph", "Right graph", "", ""}, {{{0, 0}, {0, 1}, {0, 0}, {0, 0}}}},
+}};
 
-// "OpenDialog1": the desktop backup files.
-OpenDialogSettings desktopBackupDialog() {
+constexpr std::array<const char*, 6> kCornerNames{"Top left", "Top right", "Bottom left, upper line",
+                                                  "Bottom right, upper line", "Bottom left, lower line",
+                                                  "Bottom right, lower line"};
+
+// "OpenDialog1": the desktop backup files, in the folder they are saved to.
+OpenDialogSettings desktopBackupDialog(const QString& folder) {
     OpenDialogSettings s;
     s.name = "OpenDialog1";
     s.filter = "Descktop config (*.dsk)";
     s.defaultSuffix = "dsk";
+    s.directory = folder;
     return s;
 }
 
-QStringList mainListShort() { return kMainList.mid(0, 21); }
+// The backups go into the user's own data folder: the program's folder is not
+// writable once installed.
+QString backupFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
-ComboBox* box(const char* name, const QStringList& items, QWidget* parent) {
-    auto* b = new ComboBox(name, items, {}, false, parent);
+ComboBox* box(std::string_view name, const QStringList& list, const QString& accessible, QWidget* parent) {
+    auto* b = new ComboBox(q(name), list, {}, false, parent);
     b->setMinimumContentsLength(10);
+    b->setAccessibleName(accessible);
     return b;
-}
-
-// The parts every type editor has: the title line and main value at the top, the
-// items in the middle, "2. Apply" and "Cancel" at the foot.
-struct EditorFrame {
-    QWidget* page;
-    QGridLayout* items;
-};
-
-EditorFrame editorPage(const char* name, const char* titleBox, const QStringList& titleItems, const char* mainBox,
-                       const QStringList& mainItems, const char* apply, const char* cancel) {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(8, 8, 8, 8);
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel("Title line", page), 0, 0);
-    top->addWidget(box(titleBox, titleItems, page), 0, 1);
-    top->addWidget(new QLabel("Main value", page), 1, 0);
-    top->addWidget(box(mainBox, mainItems, page), 1, 1);
-    top->setColumnStretch(2, 1);
-    v->addLayout(top);
-    auto* items = new QGridLayout;
-    items->setHorizontalSpacing(8);
-    v->addSpacing(6);
-    v->addLayout(items);
-    v->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(makeButton(apply, "2. Apply", page, true));
-    buttons->addWidget(makeButton(cancel, "Cancel", page));
-    buttons->addStretch(1);
-    v->addLayout(buttons);
-    return {page, items};
-}
-
-void addItem(QGridLayout* g, int row, int col, const QString& label, QWidget* w) {
-    auto* l = new QLabel(label, w->parentWidget());
-    auto* cell = new QVBoxLayout;
-    cell->setSpacing(1);
-    cell->addWidget(l);
-    cell->addWidget(w);
-    g->addLayout(cell, row, col);
 }
 
 QWidget* fixedPage(const char* name, const QString& what) {
@@ -119,127 +102,294 @@ QWidget* fixedPage(const char* name, const QString& what) {
     return page;
 }
 
-QTabWidget* buildEditors(QWidget* parent) {
-    auto* editors = new QTabWidget(parent);
-    editors->setObjectName("PageControl2");
-    editors->setTabPosition(QTabWidget::South);
+class DesktopPage : public QWidget {
+public:
+    explicit DesktopPage(PageContext& ctx) : ctx_(ctx) {
+        setObjectName("TabSheet10");
+        binding_ = std::make_unique<RecordBinding<dt::Codec>>(
+            ctx_, connection::rec::Desktop, [this] { return editors(); },
+            [this](const dt::DesktopEditors& e) { setEditors(e); });
 
-    editors->addTab(fixedPage("PageOff", "This page is off."), "page OFF");
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(8, 8, 8, 8);
+        h->setSpacing(10);
+        h->addLayout(buildPageChoice());
 
-    EditorFrame t4 = editorPage("Type4", "ComboBox27", kTitleModes, "ComboBoxEx11", kMainList, "Button733333",
-                                "Button13");
-    addItem(t4.items, 0, 0, "Top left", box("ComboBoxEx7", kCellList, t4.page));
-    addItem(t4.items, 0, 1, "Top right", box("ComboBoxEx9", kCellList, t4.page));
-    addItem(t4.items, 1, 0, "Bottom left", box("ComboBoxEx8", kCellList, t4.page));
-    addItem(t4.items, 1, 1, "Bottom right", box("ComboBoxEx10", kCellList, t4.page));
-    editors->addTab(t4.page, "Type4");
+        // The editor of the selected page's type, framed by the corner values of the screen.
+        auto* centre = new QVBoxLayout;
+        centre->addWidget(buildEditors(), 1);
+        centre->addWidget(buildCorners());
+        h->addLayout(centre, 1);
+        h->addLayout(buildModuleAndBackup());
+    }
 
-    EditorFrame t3 = editorPage("Type3r", "ComboBox29", kTitleModesLower, "ComboBoxEx12", mainListShort(),
-                                "Button5343444", "Button6");
-    addItem(t3.items, 0, 0, "Left gauge", box("ComboBoxEx16", kRoundList, t3.page));
-    addItem(t3.items, 0, 1, "Middle gauge", box("ComboBoxEx18", kRoundList, t3.page));
-    addItem(t3.items, 0, 2, "Right gauge", box("ComboBoxEx17", kRoundList, t3.page));
-    editors->addTab(t3.page, "Type3r");
+private:
+    struct TypeEditor {
+        const dt::TypeEditorInfo* info = nullptr;
+        ComboBox* title = nullptr;
+        ComboBox* main = nullptr;
+        std::array<ComboBox*, 4> items{};
+    };
 
-    EditorFrame big = editorPage("TypeBig", "ComboBox30", kTitleModes, "ComboBoxEx13", kMainList,
-                                 "Button7555555555", "Button5");
-    addItem(big.items, 0, 0, "Second big value", box("ComboBoxEx14", kMainList, big.page));
-    editors->addTab(big.page, "TypeBig");
+    QVBoxLayout* buildPageChoice() {
+        auto* left = new QVBoxLayout;
+        pageList_ = new QListWidget(this);
+        pageList_->setObjectName("ListBox7");
+        pageList_->setAccessibleName("Dashboard page to edit");
+        for (size_t i = 1; i <= dt::kPageCount; ++i) pageList_->addItem(QString("Page %1").arg(i));
+        pageList_->setMinimumHeight(170);
+        // A click on the page already selected reloads it too, as "Cancel" does.
+        connect(pageList_, &QListWidget::currentRowChanged, this, [this] { showSelectedPage(); });
+        connect(pageList_, &QListWidget::itemClicked, this, [this] { showSelectedPage(); });
+        left->addWidget(pageList_);
 
-    EditorFrame g2 = editorPage("Type2G", "ComboBox35", kTitleModes, "ComboBoxEx15", mainListShort(), "Button1866",
-                                "Button7");
-    addItem(g2.items, 0, 0, "Left graph", box("ComboBoxEx19", kGraphList, g2.page));
-    addItem(g2.items, 0, 1, "Right graph", box("ComboBoxEx20", mainListShort(), g2.page));
-    editors->addTab(g2.page, "Type2G");
+        type_ = new RadioGroup("RadioGroup12", "Page type/ тип страницы", items(dt::kPageTypes), 1, this);
+        // The column is as wide as the group's caption needs, no wider.
+        const int columnWidth = type_->fontMetrics().horizontalAdvance(type_->title()) + 40;
+        type_->setFixedWidth(columnWidth);
+        pageList_->setFixedWidth(columnWidth);
+        left->addWidget(type_);
+        auto* change = makeButton("BitBtn6598777", "Change type", this);
+        connect(change, &QPushButton::clicked, this, [this] { changeType(); });
+        left->addWidget(change);
+        left->addStretch(1);
+        return left;
+    }
 
-    editors->addTab(fixedPage("Warns", "All warnings: a fixed page, nothing to set."), "Warns");
-    editors->addTab(fixedPage("FuelC", "Fuel consumption: a fixed page, nothing to set."), "Fuel C");
-    editors->addTab(fixedPage("Misfire", "Misfire: a fixed page, nothing to set."), "Misfire");
-    editors->addTab(fixedPage("Retards", "Retards: a fixed page, nothing to set."), "Retards");
+    QTabWidget* buildEditors() {
+        editorPages_ = new QTabWidget(this);
+        editorPages_->setObjectName("PageControl2");
+        editorPages_->setTabPosition(QTabWidget::South);
+        editorPages_->addTab(fixedPage("PageOff", "This page is off."), "page OFF");
+        for (size_t i = 0; i < dt::kEditors.size(); ++i) {
+            QWidget* page = buildTypeEditor(i);
+            editorPages_->addTab(page, q(dt::kEditors[i].page));
+        }
+        editorPages_->addTab(fixedPage("Warns", "All warnings: a fixed page, nothing to set."), "Warns");
+        editorPages_->addTab(fixedPage("FuelC", "Fuel consumption: a fixed page, nothing to set."), "Fuel C");
+        editorPages_->addTab(fixedPage("Misfire", "Misfire: a fixed page, nothing to set."), "Misfire");
+        editorPages_->addTab(fixedPage("Retards", "Retards: a fixed page, nothing to set."), "Retards");
 
-    // The pages are switched from code only: no tab is ever shown.
-    for (int i = 0; i < editors->count(); ++i) editors->setTabVisible(i, false);
-    editors->tabBar()->setVisible(false);
-    editors->setCurrentIndex(0);
-    return editors;
-}
+        // The pages are switched from code only: no tab is ever shown.
+        for (int i = 0; i < editorPages_->count(); ++i) editorPages_->setTabVisible(i, false);
+        editorPages_->tabBar()->setVisible(false);
+        editorPages_->setCurrentIndex(0);
+        return editorPages_;
+    }
+
+    // The parts every type editor has: the title line and main value at the top, the
+    // items in the middle, "2. Apply" and "Cancel" at the foot.
+    QWidget* buildTypeEditor(size_t index) {
+        const dt::TypeEditorInfo& info = dt::kEditors[index];
+        const EditorCaptions& captions = kCaptions[index];
+        const QString what = captions.editor;
+        TypeEditor& ed = typeEditors_[index];
+        ed.info = &info;
+
+        auto* page = new QWidget;
+        page->setObjectName(q(info.page));
+        auto* v = new QVBoxLayout(page);
+        v->setContentsMargins(8, 8, 8, 8);
+        auto* top = new QGridLayout;
+        ed.title = box(info.titleBox, info.lowerCaseTitles ? items(dt::kTitleModesLower) : items(dt::kTitleModes),
+                       what + ": title line", page);
+        ed.main = box(info.mainBox, listOf(info.mainList), what + ": main value", page);
+        kit::addRow(top, 0, "Title line", ed.title);
+        kit::addRow(top, 1, "Main value", ed.main);
+        top->setColumnStretch(2, 1);
+        v->addLayout(top);
+
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(8);
+        for (int n = 0; n < info.itemCount; ++n) {
+            const auto k = static_cast<size_t>(n);
+            const QString caption = captions.items[k];
+            ed.items[k] = box(info.itemBoxes[k], listOf(info.itemLists[k]), what + ": " + caption.toLower(), page);
+            const auto [row, column] = captions.cells[k];
+            grid->addWidget(kit::captionAbove(caption, ed.items[k], page), row, column);
+        }
+        v->addSpacing(6);
+        v->addLayout(grid);
+        v->addStretch(1);
+
+        auto* buttons = new QHBoxLayout;
+        auto* apply = makeButton(q(info.apply), "2. Apply", page, true);
+        auto* cancel = makeButton(q(info.cancel), "Cancel", page);
+        connect(apply, &QPushButton::clicked, this, [this, index] { applyEditor(index); });
+        connect(cancel, &QPushButton::clicked, this, [this] { showSelectedPage(); });
+        buttons->addWidget(apply);
+        buttons->addWidget(cancel);
+        buttons->addStretch(1);
+        v->addLayout(buttons);
+        return page;
+    }
+
+    QGroupBox* buildCorners() {
+        auto* corners = makeGroup("GroupBoxCorners", "Corner values (all pages)", this);
+        auto* c = new QGridLayout(corners);
+        c->setContentsMargins(8, 10, 8, 8);
+        c->setHorizontalSpacing(8);
+        for (size_t i = 0; i < corners_.size(); ++i)
+            corners_[i] = box(QString("ComboBoxEx%1").arg(i + 1).toStdString(), items(dt::kCornerList),
+                              "Corner value, " + QString(kCornerNames[i]).toLower(), corners);
+        // Laid out as they sit on the module's screen.
+        c->addWidget(new QLabel("Left", corners), 0, 1);
+        c->addWidget(new QLabel("Right", corners), 0, 2);
+        const char* rows[] = {"Top", "Bottom, upper line", "Bottom, lower line"};
+        for (int r = 0; r < 3; ++r) {
+            auto* label = new QLabel(rows[r], corners);
+            label->setBuddy(corners_[static_cast<size_t>(2 * r)]);
+            c->addWidget(label, r + 1, 0);
+            c->addWidget(corners_[static_cast<size_t>(2 * r)], r + 1, 1);
+            c->addWidget(corners_[static_cast<size_t>(2 * r + 1)], r + 1, 2);
+        }
+        c->setColumnStretch(1, 1);
+        c->setColumnStretch(2, 1);
+        return corners;
+    }
+
+    QVBoxLayout* buildModuleAndBackup() {
+        auto* right = new QVBoxLayout;
+        auto* read = kit::handlerButton(this, "BitBtn65", "1.Read Config<-Orvanta", connection::rec::Desktop.read.state,
+                                        [this] { binding_->read(); }, true);
+        auto* save = kit::handlerButton(this, "BitBtn67", "3.Save Config->Orvanta",
+                                        connection::rec::Desktop.save.state, [this] { binding_->save(); }, true);
+        right->addWidget(read);
+        right->addWidget(save);
+        right->addSpacing(10);
+        auto* backup = makeGroup("BackUp", "BackUp", this);
+        auto* b = new QVBoxLayout(backup);
+        b->setContentsMargins(8, 10, 8, 8);
+        fileName_ = new QLineEdit("Desktop.Cfg", backup);
+        fileName_->setObjectName("Edit16");
+        fileName_->setAccessibleName("Backup file name, without .dsk");
+        fileName_->setToolTip("Saved as this name with .dsk in " + QDir::toNativeSeparators(backupFolder()));
+        b->addWidget(fileName_);
+        auto* saveFile = makeButton("BitBtn69", "Save to file", backup);
+        connect(saveFile, &QPushButton::clicked, this, [this] { saveToFile(); });
+        b->addWidget(saveFile);
+        auto* load = makeButton("BitBtn68", "Read from file", backup);
+        connect(load, &QPushButton::clicked, this, [this] { readFromFile(); });
+        b->addWidget(load);
+        right->addWidget(backup);
+        right->addStretch(1);
+        return right;
+    }
+
+    int selectedPage() const {
+        const QList<QListWidgetItem*> chosen = pageList_->selectedItems();
+        return chosen.isEmpty() ? -1 : pageList_->row(chosen.first());
+    }
+
+    // The page list's click and every "Cancel": the selected page in its type's editor.
+    void showSelectedPage() {
+        const dt::PageView view = layout_.select(selectedPage());
+        editorPages_->setCurrentIndex(view.editorPage);
+        type_->setItemIndex(view.radio);
+        if (!view.editor) return;
+        for (TypeEditor& ed : typeEditors_) {
+            if (ed.info != view.editor) continue;
+            for (int n = 0; n < ed.info->itemCount; ++n)
+                ed.items[static_cast<size_t>(n)]->setItemIndex(view.values.items[static_cast<size_t>(n)]);
+            ed.main->setItemIndex(view.values.main);
+            ed.title->setItemIndex(view.values.title);
+        }
+    }
+
+    void changeType() {
+        const int type = type_->itemIndex();
+        if (type >= 0) editorPages_->setCurrentIndex(type);
+        layout_.changeType(selectedPage(), type);
+    }
+
+    void applyEditor(size_t index) {
+        const TypeEditor& ed = typeEditors_[index];
+        dt::EditorValues v;
+        v.title = ed.title->itemIndex();
+        v.main = ed.main->itemIndex();
+        for (int n = 0; n < ed.info->itemCount; ++n)
+            v.items[static_cast<size_t>(n)] = ed.items[static_cast<size_t>(n)]->itemIndex();
+        layout_.apply(selectedPage(), *ed.info, v);
+    }
+
+    dt::DesktopEditors editors() const {
+        dt::DesktopEditors e;
+        e.layout = layout_;
+        for (size_t i = 0; i < corners_.size(); ++i) e.corners[i] = corners_[i]->itemIndex();
+        e.rect4Main = typeEditors_[0].main->itemIndex();
+        e.rect4Title = typeEditors_[0].title->itemIndex();
+        return e;
+    }
+
+    // A layout from the module or a file: the selected page shows it at once.
+    void setEditors(const dt::DesktopEditors& e) {
+        layout_ = e.layout;
+        for (size_t i = 0; i < corners_.size(); ++i) corners_[i]->setItemIndex(e.corners[i]);
+        showSelectedPage();
+    }
+
+    void saveToFile() {
+        const QString name = fileName_->text();
+        if (name.isEmpty()) return;
+        const QString folder = backupFolder();
+        if (!QDir().mkpath(folder)) {
+            ctx_.showError(QString("Cannot create folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+        const QString path = QDir(folder).filePath(name + ".dsk");
+        dt::DesktopRecord record{};
+        dt::Codec::pack(editors(), record);
+        try {
+            records::saveBackupFile(fileNameBytes(path), record);
+        } catch (const records::BackupFileError& err) {
+            ctx_.showError(QString::fromLocal8Bit(err.what()));
+            return;
+        }
+        if (ctx_.showStatus) ctx_.showStatus("Desktop pages saved to " + QDir::toNativeSeparators(path));
+    }
+
+    void readFromFile() {
+        const QString folder = backupFolder();
+        QDir().mkpath(folder);
+        const QString path = openFileChooser()(ctx_.window, desktopBackupDialog(folder));
+        if (path.isEmpty()) return;
+        // A short file replaces only as many leading bytes as it has; the rest of the
+        // layout stays as the page shows it.
+        dt::DesktopRecord record{};
+        dt::Codec::pack(editors(), record);
+        size_t got = 0;
+        try {
+            got = records::loadBackupFile(fileNameBytes(path), record);
+        } catch (const records::BackupFileError& err) {
+            ctx_.showError(QString::fromLocal8Bit(err.what()));
+            return;
+        }
+        binding_->record() = record;
+        binding_->show();
+        if (!ctx_.showStatus) return;
+        const QString shown = QDir::toNativeSeparators(path);
+        if (got < record.size())
+            ctx_.showStatus(QString("Desktop pages read from %1: only %2 of %3 bytes, the rest kept")
+                                .arg(shown)
+                                .arg(got)
+                                .arg(record.size()));
+        else
+            ctx_.showStatus("Desktop pages read from " + shown);
+    }
+
+    PageContext& ctx_;
+    dt::DesktopLayout layout_;
+    std::unique_ptr<RecordBinding<dt::Codec>> binding_;
+    QListWidget* pageList_ = nullptr;    // ListBox7
+    RadioGroup* type_ = nullptr;         // RadioGroup12
+    QTabWidget* editorPages_ = nullptr;  // PageControl2
+    std::array<TypeEditor, 4> typeEditors_{};
+    std::array<ComboBox*, 6> corners_{};  // ComboBoxEx1..ComboBoxEx6
+    QLineEdit* fileName_ = nullptr;       // Edit16
+};
 
 }  // namespace
 
-QWidget* createDesktopPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet10");
-    auto* h = new QHBoxLayout(page);
-    h->setContentsMargins(8, 8, 8, 8);
-    h->setSpacing(10);
-
-    // Which page, and of which type.
-    auto* left = new QVBoxLayout;
-    auto* pages = new QListWidget(page);
-    pages->setObjectName("ListBox7");
-    for (int i = 1; i <= 10; ++i) pages->addItem(QString("Page %1").arg(i));
-
-    pages->setMinimumHeight(170);
-    left->addWidget(pages);
-    auto* type = new RadioGroup("RadioGroup12", "Page type/ тип страницы", kPageTypes, 1, page);
-    // The column is as wide as the group's caption needs, no wider.
-    const int columnWidth = type->fontMetrics().horizontalAdvance(type->title()) + 40;
-    type->setFixedWidth(columnWidth);
-    pages->setFixedWidth(columnWidth);
-    left->addWidget(type);
-    left->addWidget(makeButton("BitBtn6598777", "Change type", page));
-    left->addStretch(1);
-    h->addLayout(left);
-
-    // The editor of the selected page's type, framed by the corner values of the screen.
-    auto* centre = new QVBoxLayout;
-    auto* corners = makeGroup("GroupBoxCorners", "Corner values (all pages)", page);
-    auto* c = new QGridLayout(corners);
-    c->setContentsMargins(8, 10, 8, 8);
-    c->setHorizontalSpacing(8);
-    // Laid out as they sit on the module's screen.
-    c->addWidget(new QLabel("Left", corners), 0, 1);
-    c->addWidget(new QLabel("Right", corners), 0, 2);
-    c->addWidget(new QLabel("Top", corners), 1, 0);
-    c->addWidget(box("ComboBoxEx1", kCornerList, corners), 1, 1);
-    c->addWidget(box("ComboBoxEx2", kCornerList, corners), 1, 2);
-    c->addWidget(new QLabel("Bottom, upper line", corners), 2, 0);
-    c->addWidget(box("ComboBoxEx3", kCornerList, corners), 2, 1);
-    c->addWidget(box("ComboBoxEx4", kCornerList, corners), 2, 2);
-    c->addWidget(new QLabel("Bottom, lower line", corners), 3, 0);
-    c->addWidget(box("ComboBoxEx5", kCornerList, corners), 3, 1);
-    c->addWidget(box("ComboBoxEx6", kCornerList, corners), 3, 2);
-    c->setColumnStretch(1, 1);
-    c->setColumnStretch(2, 1);
-    centre->addWidget(buildEditors(page), 1);
-    centre->addWidget(corners);
-    h->addLayout(centre, 1);
-
-    // The module and the backup file.
-    auto* right = new QVBoxLayout;
-    auto* read = kit::requestButton(ctx, page, "BitBtn65", "1.Read Config<-Orvanta", connection::rec::Desktop.read);
-    auto* save = kit::requestButton(ctx, page, "BitBtn67", "3.Save Config->Orvanta", connection::rec::Desktop.save);
-    for (QPushButton* button : {read, save}) button->setFont(boldFont(button));
-    right->addWidget(read);
-    right->addWidget(save);
-    right->addSpacing(10);
-    auto* backup = makeGroup("BackUp", "BackUp", page);
-    auto* b = new QVBoxLayout(backup);
-    b->setContentsMargins(8, 10, 8, 8);
-    auto* fileName = new QLineEdit("Desktop.Cfg", backup);
-    fileName->setObjectName("Edit16");
-    b->addWidget(fileName);
-    b->addWidget(makeButton("BitBtn69", "Save to file", backup));
-    auto* load = makeButton("BitBtn68", "Read from file", backup);
-    QObject::connect(load, &QPushButton::clicked, page, [&ctx] {
-        // Taking the file's bytes into the page stores comes with the layout record.
-        openFileChooser()(ctx.window, desktopBackupDialog());
-    });
-    b->addWidget(load);
-    right->addWidget(backup);
-    right->addStretch(1);
-    h->addLayout(right);
-    return page;
-}
+QWidget* createDesktopPage(PageContext& ctx) { return new DesktopPage(ctx); }
 
 }  // namespace orvanta::ui

@@ -50,6 +50,8 @@ struct PageContext {
     std::function<void(const QString&)> showError;
     // "Connect" (the side panel's and the button emulator's).
     std::function<void()> connect;
+    // Shows a short message in the status bar (where a backup file went).
+    std::function<void(const QString&)> showStatus;
     SharedEditors shared{};
 };
 

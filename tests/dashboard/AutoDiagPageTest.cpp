@@ -1,0 +1,147 @@
+// The "AutoDiag Setup" page through the real window and the simulated module: the
+// polling order and the diagnostic values read, changed, saved and read back.
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "tests/support/RequestTable.h"
+#include "tests/support/WindowHarness.h"
+#include "ui/widgets/Editors.h"
+
+using namespace orvanta;
+using test::Bytes;
+using test::WindowHarness;
+
+namespace {
+
+class AutoDiagPageTest : public ::testing::Test {
+protected:
+    template <class T = QSpinBox>
+    T* find(const char* name) {
+        T* w = h.find<T>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    ui::ComboBox* box(const char* name) { return find<ui::ComboBox>(name); }
+    void press(const char* button) {
+        h.click(button);
+        test::settle(h);
+    }
+    Bytes saveFrame(const char* button) {
+        h.mark();
+        h.click(button);
+        const Bytes f = h.nextFrame();
+        test::settle(h);
+        return f;
+    }
+
+    WindowHarness h;
+};
+
+TEST_F(AutoDiagPageTest, PollingOrderIsReadChangedSavedAndReadBack) {
+    std::array<uint8_t, 70> module{};
+    for (size_t i = 0; i < 70; ++i) module[i] = static_cast<uint8_t>(0x40 + i);  // 0x44..0x6B: groups 68..107
+    module[4] = 0;    // shows as 1
+    module[5] = 255;  // shows as 250
+    h.sim().withState([&](sim::ModuleState& s) { s.polling = module; });
+    ASSERT_TRUE(h.connect());
+    press("BitBtn70");
+    EXPECT_EQ(find("SpinEdit191")->value(), 1);
+    EXPECT_EQ(find("SpinEdit192")->value(), 250);
+    EXPECT_EQ(find("SpinEdit193")->value(), 0x46);
+    EXPECT_EQ(find("SpinEdit182")->value(), 0x40 + 43);
+
+    find("SpinEdit135")->setValue(17);   // "AT [2]", row 1
+    find("SpinEdit178")->setValue(201);  // "Air Suspension [34]", row 5
+    const Bytes frame = saveFrame("BitBtn71");
+    Bytes expected{0xA6, 0x47, 72, 0x1F, 0x87, 0xAC, 0x34};
+    for (size_t i = 4; i < 70; ++i) expected.push_back(module[i]);  // bytes 44..69 as the read brought them
+    expected[3 + 4] = 1;
+    expected[3 + 5] = 250;
+    expected[3 + 12] = 17;
+    expected[3 + 36 + 4] = 201;
+    EXPECT_EQ(test::hex(frame), test::hex(expected));
+
+    find("SpinEdit135")->setValue(3);
+    press("BitBtn70");
+    EXPECT_EQ(find("SpinEdit135")->value(), 17);
+    EXPECT_EQ(find("SpinEdit178")->value(), 201);
+}
+
+TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
+    // Record order: marker, in use, unit code, group, number.
+    std::array<uint8_t, 100> module{};
+    const uint8_t entries[11][5] = {
+        {0xB7, 1, 23, 7, 2},    // "Oil temp.": dashboard
+        {0xB7, 2, 1, 0, 0},     // "Intake temp.": in-use byte 2, group 0, number 0
+        {0xB7, 1, 2, 251, 9},   // "Voltage": transmission, group 251, number 9
+        {0xB7, 0, 1, 9, 1},     {0xB7, 0, 1, 9, 2}, {0xB7, 0, 1, 31, 4}, {0xB7, 1, 1, 115, 3},
+        {0xB7, 1, 1, 5, 1},     // "Transmit temp.": code 1 is not one of its codes
+        {0xB7, 0, 23, 3, 4},    // "MAF": code 23 unknown, box not cleared by the read
+        {0xB7, 0, 1, 115, 2},   {0xB7, 0, 1, 10, 1}};
+    for (size_t e = 0; e < 11; ++e) std::copy_n(entries[e], 5, &module[e * 5]);
+    h.sim().withState([&](sim::ModuleState& s) { s.diagParams = module; });
+    ASSERT_TRUE(h.connect());
+    box("ComboBox47")->setItemIndex(0);
+    box("ComboBox12")->setItemIndex(0);
+    press("BitBtn83");
+
+    EXPECT_TRUE(find<QCheckBox>("CheckBox28")->isChecked());
+    EXPECT_EQ(box("ComboBox40")->text(), "17  Dashboard");
+    EXPECT_FALSE(find<QCheckBox>("CheckBox29")->isChecked());
+    EXPECT_EQ(find("SpinEdit131")->value(), 1);
+    EXPECT_EQ(find("SpinEdit134")->value(), 1);
+    EXPECT_EQ(box("ComboBox42")->text(), "02 automatic transmition");
+    EXPECT_EQ(find("SpinEdit183")->value(), 250);
+    EXPECT_EQ(find("SpinEdit184")->value(), 4);
+    EXPECT_EQ(box("ComboBox47")->itemIndex(), -1);
+    EXPECT_EQ(box("ComboBox47")->text(), "");
+    EXPECT_EQ(box("ComboBox12")->itemIndex(), 0);
+
+    // Change: "Voltage" off, "Req Boost" from the dashboard (which carries no code),
+    // "Transmit temp." from its transmission, "Oil temp." group 42.
+    find<QCheckBox>("CheckBox30")->click();
+    box("ComboBox14")->setItemIndex(1);
+    box("ComboBox47")->setItemIndex(0);
+    find("SpinEdit132")->setValue(42);
+    const Bytes frame = saveFrame("BitBtn84");
+    Bytes body(module.begin(), module.end());
+    body[1 * 5 + 1] = 0;                        // in-use byte 2 was shown as not in use
+    body[1 * 5 + 3] = body[1 * 5 + 4] = 1;      // as the boxes hold them
+    body[2 * 5 + 1] = 0;
+    body[2 * 5 + 3] = 250;
+    body[2 * 5 + 4] = 4;
+    body[0 * 5 + 3] = 42;
+    body[7 * 5 + 2] = 2;
+    body[8 * 5 + 2] = 1;                        // the box kept "01  Engine"
+    body[9 * 5 + 2] = 0;
+    EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x65, 104}, body)));
+
+    find("SpinEdit132")->setValue(5);
+    find<QCheckBox>("CheckBox30")->click();
+    press("BitBtn83");
+    EXPECT_EQ(find("SpinEdit132")->value(), 42);
+    EXPECT_FALSE(find<QCheckBox>("CheckBox30")->isChecked());
+    EXPECT_EQ(box("ComboBox47")->text(), "02 automatic transmition");
+    // "Req Boost" keeps its box: code 0 is none of its codes.
+    EXPECT_EQ(box("ComboBox14")->text(), "17  Dashboard");
+}
+
+TEST_F(AutoDiagPageTest, ValuesAreShownInTheScreensOrder) {
+    auto* page = h.find<QWidget>("TabSheetDesktopParams");
+    ASSERT_TRUE(page);
+    auto* grid = page->findChild<QGridLayout*>();
+    ASSERT_TRUE(grid);
+    QStringList rows;
+    for (int row = 1; row <= 11; ++row) rows << grid->itemAtPosition(row, 0)->widget()->objectName();
+    EXPECT_EQ(rows, (QStringList{"CheckBox28", "CheckBox29", "CheckBox37", "CheckBox31", "CheckBox32", "CheckBox33",
+                                 "CheckBox41", "CheckBox34", "CheckBox30", "CheckBox52", "CheckBox55"}));
+    EXPECT_EQ(box("ComboBox43")->items(), QStringList{"01  Engine"});
+    EXPECT_EQ(box("ComboBox17")->items(),
+              (QStringList{"01  Engine", "17  Dashboard", "02 automatic transmition"}));
+}
+
+}  // namespace
