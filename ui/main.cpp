@@ -8,8 +8,16 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QFile>
+#include <QSocketNotifier>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "serial/Trace.h"
 #include "sim/PtyServer.h"
@@ -20,6 +28,17 @@ using namespace orvanta;
 
 namespace {
 
+// Saves a picture of the window; the reason when it could not be written, else empty.
+QString savePicture(QWidget& w, const QString& path) {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) return QString("cannot create the folder %1").arg(info.absolutePath());
+    const QString suffix = info.suffix().toLower();
+    if (suffix != "png" && suffix != "jpg" && suffix != "jpeg" && suffix != "bmp")
+        return QString("cannot save %1: name a .png (or .jpg, .bmp) file").arg(path);
+    if (!w.grab().save(path)) return QString("cannot write %1 (is the folder writable?)").arg(info.absoluteFilePath());
+    return {};
+}
+
 // Connects to the module, waits for the configuration read, saves a picture of the
 // window and prints what it shows. Used by `make run` where there is no display.
 void scriptedCheck(ui::TForm3& w, const QString& screenshot, QApplication& app) {
@@ -27,10 +46,9 @@ void scriptedCheck(ui::TForm3& w, const QString& screenshot, QApplication& app) 
     auto finish = [&w, &app, screenshot, done](bool ok) {
         if (*done) return;
         *done = true;
-        QDir().mkpath(QFileInfo(screenshot).absolutePath());
-        bool saved = w.grab().save(screenshot);
-        std::printf("Screenshot: %s%s\n", qPrintable(QFileInfo(screenshot).absoluteFilePath()),
-                    saved ? "" : " (could not be saved)");
+        const QString why = savePicture(w, screenshot);
+        if (why.isEmpty()) std::printf("Screenshot: %s\n", qPrintable(QFileInfo(screenshot).absoluteFilePath()));
+        else std::fprintf(stderr, "orvanta-shell: %s\n", qPrintable(why));
         QStringList panels;
         for (int i = 0; i < 7; ++i) panels << QString("[%1]").arg(w.statusText(i));
         std::printf("Status bar: %s\n", qPrintable(panels.join(' ')));
@@ -48,7 +66,7 @@ void scriptedCheck(ui::TForm3& w, const QString& screenshot, QApplication& app) 
         std::printf("%s\n", ok ? "Check passed: connected and read the configuration." : "Check FAILED: no configuration within 15 s.");
         std::fflush(stdout);
         w.loop().Shutdown();
-        app.exit(ok ? 0 : 1);
+        app.exit(ok && why.isEmpty() ? 0 : 1);
     };
     QObject::connect(&w, &ui::TForm3::configurationShown, &w, [finish] {
         // Let the window paint what it was just given before the picture is taken.
@@ -69,14 +87,15 @@ QString fileSafe(QString s) {
 // nested tabs included. Used by scripts/screenshots.sh under a virtual display.
 void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
     QObject::connect(&w, &ui::TForm3::configurationShown, &w, [&w, &app, dir] {
-        QDir().mkpath(dir);
         auto* pages = w.findChild<QTabWidget*>("cxPageControl1");
         int shot = 0;
+        QString failed;
         auto save = [&](const QString& name) {
             QCoreApplication::processEvents();
             QString path = QString("%1/%2-%3.png").arg(dir).arg(++shot, 2, 10, QChar('0')).arg(fileSafe(name));
-            w.grab().save(path);
-            std::printf("%s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
+            const QString why = savePicture(w, path);
+            if (why.isEmpty()) std::printf("%s\n", qPrintable(QFileInfo(path).absoluteFilePath()));
+            else if (failed.isEmpty()) failed = why;
         };
         for (int i = 0; pages && i < pages->count(); ++i) {
             if (!pages->isTabVisible(i)) continue;
@@ -97,7 +116,8 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
         if (pages) pages->setCurrentIndex(0);
         std::fflush(stdout);
         w.loop().Shutdown();
-        app.exit(0);
+        if (!failed.isEmpty()) std::fprintf(stderr, "orvanta-shell: %s\n", qPrintable(failed));
+        app.exit(failed.isEmpty() ? 0 : 1);
     });
     QTimer::singleShot(15000, &w, [&app] {
         std::fprintf(stderr, "no configuration from the module within 15 s\n");
@@ -108,31 +128,116 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
 
 }  // namespace
 
+// SIGINT and SIGTERM end the tool as closing the window does (exit frame, port closed):
+// the handler only writes to a socket the event loop watches.
+int signalSocket[2] = {-1, -1};
+
+void onStopSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalSocket[0], &c, 1);
+}
+
+void closeOnStopSignals(QWidget& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) return;
+    auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char c;
+        [[maybe_unused]] ssize_t n = ::read(signalSocket[1], &c, 1);
+        window.close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+struct Options {
+    QString port;
+    bool portGiven = false;
+    bool simulate = false;
+    bool connect = false;
+    QString checkScreenshot;
+    QString screenshotTabs;
+};
+
+// Arguments are read before the window system starts, so --help and argument errors
+// work without a display. Returns an exit code when the program should stop here.
+std::optional<int> parseArguments(int argc, char** argv, Options& out) {
+    QCoreApplication::setApplicationName("orvanta-shell");
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Configuration and service tool of the Orvanta display module.");
+    const QCommandLineOption helpOpt({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption portOpt("port", "Open the serial device PATH (a pty, /dev/rfcomm0, ...) instead of the selector's choice.", "PATH");
+    const QCommandLineOption simOpt("simulate", "Start a simulated module on a pseudo-terminal and select its port.");
+    const QCommandLineOption connectOpt("connect", "Press \"Connect\" at start.");
+    const QCommandLineOption checkOpt("check-screenshot",
+                                      "Connect, wait for the configuration, save a screenshot to FILE (.png), print what the window shows, and exit.",
+                                      "FILE");
+    const QCommandLineOption tabsOpt("screenshot-tabs", "Connect, save a screenshot of every reachable tab into DIR, and exit.", "DIR");
+    for (const auto& o : {helpOpt, portOpt, simOpt, connectOpt, checkOpt, tabsOpt}) parser.addOption(o);
+    // Qt's own options (-platform, -style, ...) are the toolkit's; let them through.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    if (!parser.parse(args)) {
+        const bool qtOption = std::any_of(args.begin() + 1, args.end(), [](const QString& a) {
+            return a == "-platform" || a == "-style" || a == "-display" || a == "-qwindowgeometry";
+        });
+        if (!qtOption) {
+            std::fprintf(stderr, "orvanta-shell: %s\nTry 'orvanta-shell --help'.\n", qPrintable(parser.errorText()));
+            return 2;
+        }
+    }
+    if (parser.isSet(helpOpt)) {
+        std::printf("%s", qPrintable(parser.helpText().replace("<executable_name>", "orvanta-shell")));
+        std::printf("\nEnvironment:\n  ORVANTA_DEBUG=serial,loop   print the serial traffic and the connection loop's states on stderr\n");
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "orvanta-shell: unexpected argument \"%s\"\nTry 'orvanta-shell --help'.\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 2;
+    }
+    out.portGiven = parser.isSet(portOpt);
+    out.port = parser.value(portOpt);
+    if (out.portGiven && out.port.trimmed().isEmpty()) {
+        std::fprintf(stderr, "orvanta-shell: --port needs the path of a serial device, for example /dev/ttyUSB0\n");
+        return 2;
+    }
+    out.simulate = parser.isSet(simOpt);
+    out.connect = parser.isSet(connectOpt);
+    out.checkScreenshot = parser.value(checkOpt);
+    out.screenshotTabs = parser.value(tabsOpt);
+    const bool headless = !out.checkScreenshot.isEmpty() || !out.screenshotTabs.isEmpty();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        if (!headless) {
+            std::fprintf(stderr,
+                         "orvanta-shell: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                         "Run it in a desktop session, or check it without one: "
+                         "QT_QPA_PLATFORM=offscreen orvanta-shell --simulate --check-screenshot shot.png\n");
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return std::nullopt;
+}
+
 int main(int argc, char** argv) {
     // ORVANTA_DEBUG=serial,loop: the serial traffic and the loop's states on stderr.
     trace::configureFromEnvironment();
+    Options opts;
+    if (auto rc = parseArguments(argc, argv, opts)) return *rc;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvanta-shell");
     ui::applyCharcoalDarkSlate(app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Configuration and service tool of the Orvanta display module.");
-    parser.addHelpOption();
-    QCommandLineOption portOpt("port", "Open the serial device PATH (a pty, /dev/rfcomm0, ...) instead of the selector's choice.", "PATH");
-    QCommandLineOption simOpt("simulate", "Start a simulated module on a pseudo-terminal and select its port.");
-    QCommandLineOption checkOpt("check-screenshot",
-                                "Connect, wait for the configuration, save a screenshot to FILE, print what the window shows, and exit.",
-                                "FILE");
-    QCommandLineOption tabsOpt("screenshot-tabs", "Connect, save a screenshot of every reachable tab into DIR, and exit.", "DIR");
-    parser.addOption(tabsOpt);
-    parser.addOption(portOpt);
-    parser.addOption(simOpt);
-    parser.addOption(checkOpt);
-    parser.process(app);
-
     ui::WindowOptions options;
     std::unique_ptr<sim::PtyServer> simulator;
-    if (parser.isSet(simOpt)) {
+    if (opts.simulate) {
         simulator = std::make_unique<sim::PtyServer>();
         try {
             simulator->start();
@@ -144,17 +249,19 @@ int main(int argc, char** argv) {
         std::printf("Simulated module on %s\n", simulator->portPath().c_str());
         std::fflush(stdout);
     }
-    if (parser.isSet(portOpt)) {
-        const std::string path = parser.value(portOpt).toStdString();
+    if (opts.portGiven) {
+        const std::string path = QFile::encodeName(opts.port).toStdString();
         options.extraPorts.insert(options.extraPorts.begin(), {path, path, "", "", ""});
     }
 
     int rc;
     {
         ui::TForm3 window(std::move(options));
+        closeOnStopSignals(window);
         window.show();
-        if (parser.isSet(checkOpt)) scriptedCheck(window, parser.value(checkOpt), app);
-        else if (parser.isSet(tabsOpt)) screenshotTabs(window, parser.value(tabsOpt), app);
+        if (!opts.checkScreenshot.isEmpty()) scriptedCheck(window, opts.checkScreenshot, app);
+        else if (!opts.screenshotTabs.isEmpty()) screenshotTabs(window, opts.screenshotTabs, app);
+        else if (opts.connect) QTimer::singleShot(0, &window, [&window] { window.connectToModule(); });
         rc = app.exec();
     }
     if (simulator) simulator->stop();
