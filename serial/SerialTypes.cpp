@@ -28,6 +28,8 @@ ErrorKind SerialError::kindOfErrno(int sysCode) {
         return ErrorKind::InvalidSettings;
     case EIO:
         return ErrorKind::Io;
+    case ENOTTY:
+        return ErrorKind::NotASerialPort;
     default:
         return ErrorKind::Other;
     }
@@ -66,6 +68,8 @@ std::string SerialError::hint() const {
         return port_ + " refused the line settings: " + sysMessage_ + ".";
     case ErrorKind::Io:
         return "I/O error on " + port_ + ": " + sysMessage_ + ".";
+    case ErrorKind::NotASerialPort:
+        return port_ + " is not a serial port. Choose the adapter's device, for example /dev/ttyUSB0.";
     case ErrorKind::Other:
         break;
     }

@@ -18,7 +18,7 @@ struct LineSettings {
     StreamProtocol flow = StreamProtocol::Hardware;
 };
 
-enum class ErrorKind { NotFound, PermissionDenied, Busy, InvalidSettings, Io, Other };
+enum class ErrorKind { NotFound, PermissionDenied, Busy, InvalidSettings, Io, NotASerialPort, Other };
 
 // Every failure of the serial layer. what() is the text the component raises;
 // hint() says in plain words what a user can do about it.
@@ -37,6 +37,8 @@ public:
     // The driver ran the line at `actual` bit/s when `requested` was asked for.
     static SerialError rateRefused(const std::string& port, uint32_t requested, uint32_t actual);
     static ErrorKind kindOfErrno(int sysCode);
+    // A platform backend that knows better words for this failure.
+    void setHint(std::string hint) { hint_ = std::move(hint); }
 
 private:
     ErrorKind kind_;

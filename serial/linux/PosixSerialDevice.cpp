@@ -1,5 +1,8 @@
 // termios backend: one tty device, opened non-blocking, exclusive, raw.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -14,10 +17,13 @@
 #include <thread>
 
 #include "serial/SerialDevice.h"
+#include "serial/linux/AccessHint.h"
 #include "serial/linux/Termios2.h"
 
 namespace orvanta::serial {
 namespace {
+
+
 
 speed_t standardSpeed(uint32_t rate) {
     switch (rate) {
@@ -55,8 +61,13 @@ public:
         close();
         // Without its wake-up descriptor the reader thread could never be stopped.
         if (wakeFd_ < 0) throw SerialError::openFailure(path, wakeError_);
+        if (path.empty()) throw SerialError::openFailure(path, ENOENT);
         int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) throw SerialError::openFailure(path, errno);
+        if (fd < 0) {
+            SerialError e = SerialError::openFailure(path, errno);
+            if (e.kind() == ErrorKind::PermissionDenied) e.setHint(permissionHint(path));
+            throw e;
+        }
         // TIOCEXCL keeps other users out; root ignores it, so the lock does the rest.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int e = errno == EWOULDBLOCK ? EBUSY : errno;
@@ -275,6 +286,20 @@ private:
 };
 
 }  // namespace
+
+std::string permissionHint(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "Permission denied on " + path + ".";
+    std::string group = std::to_string(st.st_gid);
+    if (const struct group* g = ::getgrgid(st.st_gid)) group = g->gr_name;
+    if (group == "dialout" || group == "uucp")
+        return "Permission denied on " + path + ": add your user to the '" + group + "' group (sudo usermod -aG " +
+               group + " $USER), then log in again.";
+    std::string owner = std::to_string(st.st_uid);
+    if (const passwd* p = ::getpwuid(st.st_uid)) owner = p->pw_name;
+    return "Permission denied on " + path + ": it belongs to user '" + owner + "' and group '" + group +
+           "', and your user may not open it. Ask for access to it, or choose another port.";
+}
 
 std::unique_ptr<SerialDevice> createPlatformSerialDevice() { return std::make_unique<PosixSerialDevice>(); }
 

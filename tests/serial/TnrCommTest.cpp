@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <thread>
 
 #include "serial/TnrComm.h"
+#include "serial/linux/AccessHint.h"
 #include "tests/serial/ScriptedDevice.h"
 
 using namespace orvanta::serial;
@@ -373,6 +376,38 @@ TEST(TnrComm, CallbacksOnTheReaderThreadMayCloseOrDestroyTheComponent) {
         EXPECT_EQ(closed.load(), 1);
         pty.write({2});  // nobody reads any more; nothing breaks
     }
+}
+
+TEST(TnrComm, PortsThatCannotBeOpenedAreExplainedInPlainWords) {
+    char file[] = "/tmp/orvanta-not-a-port-XXXXXX";
+    const int fd = ::mkstemp(file);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {{file, "is not a serial port"},
+                          {"/dev/null", "/dev/null is not a serial port"},
+                          {"/dev/orvanta-no-such-port", "No such device"}};
+    for (const Case& c : cases) {
+        auto device = createPlatformSerialDevice();
+        try {
+            device->open(c.path, LineSettings{});
+            ADD_FAILURE() << c.path << " opened";
+        } catch (const SerialError& e) {
+            EXPECT_NE(e.hint().find(c.says), std::string::npos) << e.hint();
+        }
+    }
+    // Access: the serial group's members are told to join it; for any other owner the
+    // group is not suggested.
+    ::chown(file, 0, 0);
+    EXPECT_EQ(permissionHint(file).find("usermod"), std::string::npos) << permissionHint(file);
+    if (const group* dialout = ::getgrnam("dialout")) {
+        ASSERT_EQ(::chown(file, 0, dialout->gr_gid), 0);
+        EXPECT_NE(permissionHint(file).find("add your user to the 'dialout' group"), std::string::npos);
+    }
+    ::unlink(file);
 }
 
 TEST(LineRate, ADriverRunningTheLineAtAnotherRateIsRefusedInPlainWords) {
