@@ -57,9 +57,11 @@ void ConnectionLoop::Connect(std::function<uint32_t()> baudRate) {
     opening_ = true;
     r.StopFlag = false;
     attempts_ = 0;
+    openingSince_ = scheduler_.nowMs();
     lost_ = false;
     trace::print(trace::Loop, "connect to " + port_.PortName());
     observer_.portOpeningStarted();
+    report(LinkStatus::Connecting);
     attemptOpen();
 }
 
@@ -88,8 +90,12 @@ void ConnectionLoop::attemptOpen() {
     trace::print(trace::Loop, "open attempt " + std::to_string(attempts_) + " failed: " + why);
     observer_.statusText(0, "try connect " + std::to_string(attempts_));
     observer_.statusText(1, why);
+    report(LinkStatus::Connecting, why);
+    // An adapter that is not there costs nothing after the first second: the hot-plug
+    // news (PortsChanged) brings the next attempt, the slow timer is only a fallback.
+    const bool quick = scheduler_.nowMs() - openingSince_ < kQuickRetryPeriodMs;
     std::weak_ptr<ConnectionLoop*> weak = alive_;
-    openTimer_ = scheduler_.startTimer(kOpenRetryMs, [weak] {
+    openTimer_ = scheduler_.startTimer(quick ? kOpenRetryMs : kSlowRetryMs, [weak] {
         if (auto self = weak.lock()) (*self)->attemptOpen();
     });
 }
@@ -100,8 +106,13 @@ void ConnectionLoop::openingDone() {
         scheduler_.cancelTimer(openTimer_);
         openTimer_ = 0;
     }
-    if (attempts_ > 0) observer_.statusText(1, "");
+    // The count and the reason belong to the attempts: gone once the port is open.
+    if (attempts_ > 0 && !session_.request.StopFlag) {
+        observer_.statusText(0, "");
+        observer_.statusText(1, "");
+    }
     observer_.portOpeningEnded();
+    if (!session_.request.StopFlag) report(LinkStatus::Connected);
     session_.request.ConnState = state::WakeUp;
     schedulePass();
 }
@@ -111,6 +122,23 @@ void ConnectionLoop::Disconnect() {
     if (!running_) return;
     if (opening_) openingDone();
     else schedulePass();
+}
+
+void ConnectionLoop::PortsChanged() {
+    if (!running_ || !opening_ || !openTimer_) return;
+    scheduler_.cancelTimer(openTimer_);
+    openTimer_ = 0;
+    attemptOpen();
+}
+
+void ConnectionLoop::report(LinkStatus::Kind kind, std::string why) {
+    LinkStatus s;
+    s.kind = kind;
+    s.port = port_.PortName();
+    s.baudRate = port_.BaudRate();
+    s.attempts = attempts_;
+    s.why = std::move(why);
+    observer_.linkChanged(s);
 }
 
 void ConnectionLoop::Shutdown() {
@@ -215,6 +243,7 @@ void ConnectionLoop::finish() {
     clearNotice();
     for (uint8_t b : kExitFrame) port_.SendChar(b);
     port_.SetActive(false);
+    report(LinkStatus::Disconnected);
     observer_.connectionEnded();
 }
 
@@ -259,6 +288,7 @@ void ConnectionLoop::onPortEvent(serial::PortEvent e) {
         lost_ = true;
         clearNotice();
         observer_.statusText(1, "Lost the connection to " + port_.PortName() + ". Press \"Connect\" to reconnect.");
+        report(LinkStatus::Lost);
     }
     if (!opening_) schedulePass();
 }

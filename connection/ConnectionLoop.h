@@ -33,6 +33,16 @@ private:
     std::unordered_map<int32_t, StateAction> actions_;
 };
 
+// Where the link stands, in words a user reads.
+struct LinkStatus {
+    enum Kind { Disconnected, Connecting, Connected, Lost };
+    Kind kind = Disconnected;
+    std::string port;
+    uint32_t baudRate = 0;
+    int attempts = 0;  // failed openings so far (Connecting)
+    std::string why;   // why the last opening failed (Connecting)
+};
+
 // What the loop shows in the window.
 class LoopObserver {
 public:
@@ -45,11 +55,16 @@ public:
     virtual void portOpeningEnded() {}             // page control enabled, Image1 shown
     virtual void moduleWoken() {}                  // page control shown
     virtual void connectionEnded() {}
+    virtual void linkChanged(const LinkStatus& status) {}
 };
 
 class ConnectionLoop {
 public:
+    // An absent port is tried every 50 ms for the first second, then once a second and
+    // at once whenever the system reports a port added (PortsChanged).
     static constexpr uint32_t kOpenRetryMs = 50;
+    static constexpr uint32_t kQuickRetryPeriodMs = 1000;
+    static constexpr uint32_t kSlowRetryMs = 1000;
     static constexpr uint32_t kNoReplyNoticeMs = 3000;
 
     ConnectionLoop(serial::CommPort& port, Scheduler& scheduler, Session& session, LoopObserver& observer);
@@ -79,6 +94,8 @@ public:
     void Post(Request r, uint8_t param) { Post(r.state, r.command, param); }
     // The port was lost while connected; cleared by the next "Connect".
     bool Lost() const { return lost_; }
+    // The system's list of ports changed: a port being waited for is tried at once.
+    void PortsChanged();
 
     // --- For states ---------------------------------------------------------------
     Session& session() { return session_; }
@@ -113,6 +130,7 @@ private:
     void armNotice(int32_t state);
     void clearNotice();
     void onPortEvent(serial::PortEvent e);
+    void report(LinkStatus::Kind kind, std::string why = {});
 
     serial::CommPort& port_;
     Scheduler& scheduler_;
@@ -126,6 +144,7 @@ private:
     bool inPass_ = false;
     bool passPending_ = false;
     int32_t attempts_ = 0;
+    uint32_t openingSince_ = 0;
     uint32_t baseline_ = 0;
     uint32_t baselineOpen_ = 0;  // the port's OpenCount when the baseline was taken
     uint32_t consumed_ = 0;

@@ -132,6 +132,13 @@ QWidget* TForm3::buildLeftPanel() {
     connect(disconnectButton_, &QPushButton::clicked, this, &TForm3::disconnectFromModule);
     v->addWidget(disconnectButton_);
 
+    linkState_ = new QLabel("Not connected", panel);
+    linkState_->setObjectName("LinkState");
+    linkState_->setWordWrap(true);
+    linkState_->setAccessibleName("Connection");
+    linkState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(linkState_);
+
     portOpenPicture_ = new QLabel(panel);
     portOpenPicture_->setObjectName("Image1");
     portOpenPicture_->setPixmap(pictures::link(32));
@@ -164,6 +171,8 @@ QWidget* TForm3::buildLeftPanel() {
         e->setFont(boldFont(e));
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(i == 4 ? 64 : 48);
+        e->setAccessibleName(QString("%1 capacity, MB").arg(i == 4 ? QString("SD card") : QString("Disk %1").arg(i)));
+        e->setEnabled(false);  // greyed until a module has reported it
         e->setFocusPolicy(Qt::NoFocus);
         capacityBoxes_[static_cast<size_t>(i)] = e;
         auto* mb = new QLabel("Mb", panel);
@@ -315,6 +324,8 @@ void TForm3::FormCreate() {
     }
     // Ports plugged in or pulled out while running appear in the selector.
     portWatcher_ = std::make_unique<PortWatcher>(*nrComm1_);
+    // A port being waited for is tried the moment one appears.
+    connect(portWatcher_.get(), &PortWatcher::portsChanged, this, [this] { loop_->PortsChanged(); });
 }
 
 uint32_t TForm3::linkBaudRate() const { return linkType_->itemIndex() == 2 ? 230400u : 921600u; }
@@ -364,12 +375,54 @@ void TForm3::moduleWoken() {
 
 void TForm3::connectionEnded() { emit connectionClosed(); }
 
+void TForm3::linkChanged(const connection::LinkStatus& s) {
+    using connection::LinkStatus;
+    const QString port = QString::fromStdString(s.port);
+    QString text;
+    switch (s.kind) {
+    case LinkStatus::Connecting:
+        text = s.attempts == 0 ? QString("Connecting to %1…").arg(port)
+                               : QString("Connecting to %1, attempt %2: %3").arg(port).arg(s.attempts + 1)
+                                     .arg(QString::fromStdString(s.why));
+        break;
+    case LinkStatus::Connected:
+        text = QString("Connected to %1 at %2 bit/s").arg(port).arg(s.baudRate);
+        break;
+    case LinkStatus::Lost:
+        text = QString("Connection lost: %1 went away. Press \"Connect\" to start again.").arg(port);
+        break;
+    case LinkStatus::Disconnected:
+        text = "Not connected";
+        break;
+    }
+    linkState_->setText(text);
+    linkState_->setToolTip(text);
+    const bool connected = s.kind == LinkStatus::Connected;
+    // The plug and the capacities belong to a live link: greyed otherwise.
+    portOpenPicture_->setEnabled(connected);
+    portOpenPicture_->setToolTip(connected ? "Port open" : "Port closed");
+    paintCapacities(connected);
+}
+
+void TForm3::paintCapacities(bool connected) {
+    for (int i = 0; i < 5; ++i) {
+        QLineEdit* e = capacityBoxes_[static_cast<size_t>(i)];
+        e->setEnabled(connected);
+        if (!connected || !capacities_) {
+            e->setStyleSheet({});
+            continue;
+        }
+        const QColor c = capacities_->present(i) ? QColor(0, 128, 0) : QColor(255, 0, 0);
+        e->setStyleSheet(QString("QLineEdit { background-color: %1; color: white; }").arg(c.name()));
+    }
+}
+
 void TForm3::showCapacities(const connection::CapacityReport& report) {
+    capacities_ = report;
+    paintCapacities(true);
     for (int i = 0; i < 5; ++i) {
         QLineEdit* e = capacityBoxes_[static_cast<size_t>(i)];
         e->setText(QString::number(report.megabytes(i)));
-        const QColor c = report.present(i) ? QColor(0, 128, 0) : QColor(255, 0, 0);
-        e->setStyleSheet(QString("QLineEdit { background-color: %1; color: white; }").arg(c.name()));
         // An absent disk also marks its image slot's file box; nothing clears that mark.
         if (i < 4 && !report.present(i))
             need(pageContext_->shared.imageSlotBoxes[static_cast<size_t>(i)], "image slot box")
@@ -379,8 +432,9 @@ void TForm3::showCapacities(const connection::CapacityReport& report) {
 
 void TForm3::configReceived(const connection::VersionLabels& labels) {
     configPage_->ParseSys();
-    versionText_->setText(QString::fromLatin1(labels.label161.data(), static_cast<int>(labels.label161.size())));
-    versionDate_->setText(QString::fromLatin1(labels.label170.data(), static_cast<int>(labels.label170.size())));
+    // The two texts share a character, often a blank: shown without blanks at the ends.
+    versionText_->setText(QString::fromLatin1(labels.label161.data(), static_cast<int>(labels.label161.size())).trimmed());
+    versionDate_->setText(QString::fromLatin1(labels.label170.data(), static_cast<int>(labels.label170.size())).trimmed());
     emit configurationShown();
 }
 

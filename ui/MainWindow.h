@@ -73,6 +73,7 @@ private:
     void portOpeningEnded() override;
     void moduleWoken() override;
     void connectionEnded() override;
+    void linkChanged(const connection::LinkStatus& status) override;
     // HandshakeView
     void showCapacities(const connection::CapacityReport& report) override;
     // The configuration reply is in SysRecord: the page shows it, the side panel its versions.
@@ -86,6 +87,8 @@ private:
     void buildStatusBar();
     void FormCreate();
     void showError(const QString& message);
+    // The capacity boxes in their colours while connected, greyed otherwise.
+    void paintCapacities(bool connected);
 
     connection::Session session_;
     std::unique_ptr<connection::QtScheduler> scheduler_;
@@ -99,9 +102,11 @@ private:
     TnrDeviceBox* portSelector_ = nullptr;       // nrDeviceBox1
     QPushButton* connectButton_ = nullptr;       // Button8
     QPushButton* disconnectButton_ = nullptr;    // Button3
+    QLabel* linkState_ = nullptr;                // where the link stands, in words
     QLabel* portOpenPicture_ = nullptr;          // Image1
     QPushButton* rebootButton_ = nullptr;        // BitBtn72
     std::array<QLineEdit*, 5> capacityBoxes_{};  // Edit6..Edit10
+    std::optional<connection::CapacityReport> capacities_;
     QLabel* versionText_ = nullptr;              // Label161
     QLabel* versionDate_ = nullptr;              // Label170
     RadioGroup* linkType_ = nullptr;             // RadioGroup1

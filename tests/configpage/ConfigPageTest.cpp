@@ -147,8 +147,8 @@ TEST_F(ConfigPageTest, ConnectingShowsTheModulesConfigurationAndVersions) {
     EXPECT_TRUE(find<ui::CheckListBox>("CheckListBox5")->isChecked(1));
     EXPECT_FALSE(find<ui::CheckListBox>("CheckListBox5")->isChecked(2));
     EXPECT_TRUE(find<QCheckBox>("CheckBox58")->isChecked());
-    EXPECT_EQ(find<QLabel>("Label161")->text(), "Orvanta HW 7.85 ");
-    EXPECT_EQ(find<QLabel>("Label170")->text(), " 2026-02-22");
+    EXPECT_EQ(find<QLabel>("Label161")->text(), "Orvanta HW 7.85");
+    EXPECT_EQ(find<QLabel>("Label170")->text(), "2026-02-22");
 }
 
 TEST_F(ConfigPageTest, AChangeIsSavedToTheModuleAndReadBack) {
@@ -198,7 +198,7 @@ TEST_F(ConfigPageTest, EraseConfigShowsTheReplyLikeARead) {
     ASSERT_NE(erased, moduleRecord());
     EXPECT_EQ(sysRecord(), erased);
     EXPECT_EQ(page->editors(), expectedEditors(erased));
-    EXPECT_EQ(find<QLabel>("Label161")->text(), "Orvanta HW 7.85 ");
+    EXPECT_EQ(find<QLabel>("Label161")->text(), "Orvanta HW 7.85");
 }
 
 // The module never answers the read that ends the handshake, so the editors keep their

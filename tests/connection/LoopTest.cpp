@@ -36,6 +36,9 @@ struct Recorder : LoopObserver, HandshakeView {
     void moduleWoken() override { pageShown = true; }
     void connectionEnded() override { ++ended; }
     void showCapacities(const CapacityReport& r) override { capacities = r; }
+    void linkChanged(const LinkStatus& s) override { links.push_back(s); }
+    std::vector<LinkStatus> links;
+    LinkStatus::Kind link() const { return links.empty() ? LinkStatus::Disconnected : links.back().kind; }
 };
 
 Bytes configReply(size_t n) {
@@ -161,11 +164,43 @@ TEST_F(LoopTest, AbsentPortIsRetriedEvery50msAndCountedUntilDisconnect) {
 TEST_F(LoopTest, PortThatAppearsLaterIsOpenedAndTheHintCleared) {
     port.failOpens = 2;
     connect();
+    EXPECT_EQ(rec.link(), LinkStatus::Connecting);
+    EXPECT_EQ(rec.links.back().attempts, 1);
     clock.advance(100);
     EXPECT_TRUE(port.active);
-    EXPECT_EQ(rec.panels[0], "try connect 2");
+    EXPECT_EQ(rec.panels[0], "") << "the attempt count goes once the port is open";
     EXPECT_EQ(rec.panels[1], "");
+    EXPECT_EQ(rec.link(), LinkStatus::Connected);
+    EXPECT_EQ(rec.links.back().port, "/dev/fake");
+    EXPECT_EQ(rec.links.back().baudRate, 921600u);
     EXPECT_EQ(port.takeSent(), (Bytes(kWakeUpFrame.begin(), kWakeUpFrame.end())));
+}
+
+TEST_F(LoopTest, AnAbsentPortCostsNothingAfterTheFirstSecondAndIsTakenWhenItAppears) {
+    port.failOpens = 1000;
+    connect();
+    clock.advance(ConnectionLoop::kQuickRetryPeriodMs);
+    const int quick = port.failOpens;
+    EXPECT_LE(1000 - quick, 22) << "about one attempt per 50 ms in the first second";
+    clock.advance(10 * ConnectionLoop::kSlowRetryMs - 1);
+    EXPECT_LE(quick - port.failOpens, 11) << "then about one a second";
+    // The adapter is plugged in: the hot-plug news brings the attempt at once.
+    port.failOpens = 0;
+    loop.PortsChanged();
+    clock.run();
+    EXPECT_TRUE(port.active);
+    EXPECT_EQ(rec.link(), LinkStatus::Connected);
+}
+
+TEST_F(LoopTest, TheLinkStatusFollowsTheConnection) {
+    connectAndGreet();
+    EXPECT_EQ(rec.link(), LinkStatus::Connected);
+    port.lose();
+    clock.run();
+    EXPECT_EQ(rec.link(), LinkStatus::Lost);
+    loop.Disconnect();
+    clock.run();
+    EXPECT_EQ(rec.link(), LinkStatus::Disconnected);
 }
 
 TEST_F(LoopTest, RebootSendsCommand26ThenExitFrameAndCloses) {

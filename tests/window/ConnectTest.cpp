@@ -51,21 +51,34 @@ TEST(WindowConnect, HandshakeShowsCapacitiesVersionsAndConfiguration) {
         ASSERT_TRUE(e) << slotBoxes[i];
         EXPECT_EQ(e->styleSheet().contains("#ff0000"), !green[i]) << slotBoxes[i];
     }
-    EXPECT_EQ(h.find<QLabel>("Label161")->text(), "Orvanta HW 7.85 ");
-    EXPECT_EQ(h.find<QLabel>("Label170")->text(), " 2026-02-22");
+    EXPECT_EQ(h.find<QLabel>("Label161")->text(), "Orvanta HW 7.85");
+    EXPECT_EQ(h.find<QLabel>("Label170")->text(), "2026-02-22") << "the shared blank does not start the line";
     EXPECT_TRUE(pages->isVisible());
     EXPECT_TRUE(h.find<QLabel>("Image1")->isVisible());
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(4) == "1000"; }));
 }
 
-TEST(WindowConnect, RebootEndsTheConnection) {
+TEST(WindowConnect, RebootEndsTheConnectionAndTheWindowSaysSo) {
     WindowHarness h;
+    auto* state = h.find<QLabel>("LinkState");
+    auto* plug = h.find<QLabel>("Image1");
+    auto* disk0 = h.find<QLineEdit>("Edit6");
+    ASSERT_TRUE(state && plug && disk0);
+    EXPECT_EQ(state->text(), "Not connected");
     ASSERT_TRUE(h.connect());
+    EXPECT_EQ(state->text().toStdString(), "Connected to " + h.sim().portPath() + " at 921600 bit/s");
+    EXPECT_TRUE(plug->isEnabled());
+    EXPECT_TRUE(disk0->isEnabled());
+
     h.click("BitBtn72");
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x1A}));
     EXPECT_EQ(h.nextFrame(), (Bytes{0xAE, 0x00, 0x55}));
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().comm().Active(); }));
     EXPECT_FALSE(h.window().loop().Running());
+    EXPECT_EQ(state->text(), "Not connected");
+    EXPECT_FALSE(plug->isEnabled()) << "the plug is greyed";
+    EXPECT_FALSE(disk0->isEnabled()) << "capacities of a module no longer there are greyed";
+    EXPECT_EQ(disk0->text(), "8") << "but still shown";
 }
 
 TEST(WindowConnect, ClosingTheWindowEndsTheConnectionLikeDisconnect) {
@@ -110,6 +123,8 @@ TEST(WindowConnect, HangUpWhileWaitingIsReportedAndNothingSpins) {
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().comm().Active(); }, 5000));
     EXPECT_TRUE(WindowHarness::waitFor(
         [&] { return h.window().statusText(1).startsWith("Lost the connection to " + QString::fromStdString(h.sim().portPath())); }));
+    EXPECT_TRUE(h.find<QLabel>("LinkState")->text().startsWith("Connection lost"));
+    EXPECT_FALSE(h.find<QLabel>("Image1")->isEnabled());
     // Later requests go nowhere and do not wake anything up for good.
     h.click("BitBtn72");
     QTest::qWait(100);
