@@ -4,8 +4,16 @@
 
 namespace orvanta::records {
 
-ConversionError::ConversionError(const std::string& text)
-    : std::runtime_error("'" + text + "' is not a valid integer value"), text_(text) {}
+ConversionError::ConversionError(const std::string& text, std::string editor)
+    : std::runtime_error("'" + text + "' is not a valid integer value"), text_(text), editor_(std::move(editor)) {}
+
+int32_t textToInt(std::string_view text, std::string_view editor) {
+    try {
+        return textToInt(text);
+    } catch (const ConversionError& e) {
+        throw ConversionError(e.text(), std::string(editor));
+    }
+}
 
 int32_t textToInt(std::string_view text) {
     size_t i = 0;

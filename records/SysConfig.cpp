@@ -36,8 +36,8 @@ int carModelIndex(uint8_t code) {
 void pack(const SysEditors& e, SysRecord& r) {
     const auto serial = static_cast<uint32_t>(e.serialNumber);
     for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
-    r[4] = low8(textToInt(e.hwVersionText));
-    r[5] = low8(int64_t{textToInt(utf8Mid(e.lcdTypeText, 0, 2))} * 10 + indexByte(e.canType));
+    r[4] = low8(textToInt(e.hwVersionText, "ComboBox3"));
+    r[5] = low8(int64_t{textToInt(utf8Mid(e.lcdTypeText, 0, 2), "ComboBox4")} * 10 + indexByte(e.canType));
     r[6] = 1;
     r[7] = 1;
     r[12] = indexByte(e.ignitionMode);
@@ -50,7 +50,7 @@ void pack(const SysEditors& e, SysRecord& r) {
     r[22] = low8(indexByte(e.language) + 1);
     r[23] = low8(e.adcFirst);
     r[24] = low8(e.adcSecond);
-    r[25] = low8(textToInt(utf8Mid(e.carModelText, 1, 2)));
+    r[25] = low8(textToInt(utf8Mid(e.carModelText, 1, 2), "ComboBox8"));
     r[20] = indexByte(e.boostSensor);
     r[21] = indexByte(e.buttonRemap);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -191,7 +192,15 @@ TEST_F(ConfigPageTest, AChangeIsSavedToTheModuleAndReadBack) {
 
 TEST_F(ConfigPageTest, EraseConfigShowsTheReplyLikeARead) {
     ASSERT_TRUE(h().connect());
-    ASSERT_TRUE(configurationShownAfter([&] { h().click("BitBtn34"); }));
+    // It asks first; Cancel sends nothing.
+    h().mark();
+    h().click("BitBtn34");
+    EXPECT_TRUE(h().answerConfirmation(QMessageBox::Cancel).contains("factory settings"));
+    EXPECT_TRUE(h().framesAfter(200).empty());
+    ASSERT_TRUE(configurationShownAfter([&] {
+        h().click("BitBtn34");
+        h().answerConfirmation(QMessageBox::Yes);
+    }));
     EXPECT_EQ(h().sim().frames().back().bytes, (Bytes{0xA6, 0x01, 0x10}));
     SysRecord erased{};
     h().sim().withState([&](sim::ModuleState& s) { erased = s.sys; });
@@ -221,6 +230,9 @@ TEST_F(UnansweredReadTest, SavingStartEditorsFailsOnTheCarModelUntilOneIsChosen)
     h().click("BitBtn23");
     EXPECT_EQ(takeError(), "'ar' is not a valid integer value");
     EXPECT_EQ(request().ConnState, 65);  // nothing posted
+    // The field that holds it is shown, focused and outlined until it changes.
+    EXPECT_EQ(QApplication::focusWidget(), combo("ComboBox8"));
+    EXPECT_TRUE(combo("ComboBox8")->styleSheet().contains("border"));
     // Packed up to the failing text, not beyond it.
     EXPECT_EQ(sysRecord()[0] | sysRecord()[1] << 8, 700);
     EXPECT_EQ(sysRecord()[17], 1);
@@ -228,6 +240,7 @@ TEST_F(UnansweredReadTest, SavingStartEditorsFailsOnTheCarModelUntilOneIsChosen)
     EXPECT_EQ(sysRecord()[20], 0);
 
     combo("ComboBox8")->setCurrentIndex(4);
+    EXPECT_FALSE(combo("ComboBox8")->styleSheet().contains("border"));
     h().click("BitBtn23");
     EXPECT_EQ(takeError(), "");
     const Bytes frame = h().nextFrame();
@@ -422,7 +435,12 @@ TEST_F(ConfigBackupTest, ConfigCfgInTheCurrentFolderLoadsWithoutADialogAndShortF
     std::ofstream(dir / "Config.Cfg", std::ios::binary) << tenBytes;
     sysRecord() = moduleRecord();
 
+    // A file of another size is loaded only once the user has been told its size.
     h().click("BitBtn75");
+    EXPECT_TRUE(h().answerConfirmation(QMessageBox::Cancel).contains("has 10 bytes"));
+    EXPECT_EQ(sysRecord(), moduleRecord());
+    h().click("BitBtn75");
+    EXPECT_FALSE(h().answerConfirmation(QMessageBox::Yes).isEmpty());
     EXPECT_EQ(odcShown, 0);
     EXPECT_EQ(takeError(), "");
     const SysRecord before = moduleRecord();

@@ -47,15 +47,7 @@ Bytes installerInfo(const QByteArray& name, const QByteArray& date) {
 QByteArray shownDate(WindowHarness& h) { return h.find<QDateEdit>("DateTimePicker2")->text().toLatin1(); }
 
 // Answers the open confirmation box; false when none is open.
-bool answer(WindowHarness& h, QMessageBox::StandardButton choice) {
-    WindowHarness::waitFor([&] { return h.find<QMessageBox>("ConfirmBox") != nullptr; }, 1000);
-    auto* box = h.find<QMessageBox>("ConfirmBox");
-    if (!box) return false;
-    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
-    box->button(choice)->click();
-    delete box;
-    return true;
-}
+bool answer(WindowHarness& h, QMessageBox::StandardButton choice) { return !h.answerConfirmation(choice).isEmpty(); }
 
 QString takeError(WindowHarness& h) {
     QString text;

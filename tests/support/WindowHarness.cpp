@@ -1,5 +1,9 @@
 #include "tests/support/WindowHarness.h"
 
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +65,17 @@ std::vector<Bytes> WindowHarness::framesAfter(int ms) {
     for (size_t i = mark_; i < frames.size(); ++i) out.push_back(frames[i].bytes);
     mark_ = frames.size();
     return out;
+}
+
+QString WindowHarness::answerConfirmation(int standardButton) {
+    QMessageBox* box = nullptr;
+    waitFor([&] { return (box = find<QMessageBox>("ConfirmBox")) != nullptr; }, 1000);
+    if (!box) return {};
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel)) << "Cancel is the default";
+    const QString question = box->text();
+    box->button(static_cast<QMessageBox::StandardButton>(standardButton))->click();
+    delete box;
+    return question;
 }
 
 }  // namespace orvanta::test

@@ -38,6 +38,9 @@ public:
     Bytes nextFrame(int timeoutMs = 3000);
     // Frames received after the mark, after letting the loop run for ms.
     std::vector<Bytes> framesAfter(int ms);
+    // Answers the open confirmation box (Yes or Cancel), checking Cancel is its default;
+    // returns its question, or an empty text when no box came within a second.
+    QString answerConfirmation(int standardButton);
     // Runs the event loop until pred holds or the time is up.
     static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 3000);
 

@@ -140,6 +140,8 @@ QWidget* ConfigPage::buildButtons() {
     auto* reboot = kit::requestButton(ctx_, w, "BitBtn74", "Reboot", connection::req::Reboot);
     reboot->setIcon(pictures::reboot());
     auto* cancel = kit::requestButton(ctx_, w, "BitBtn80", "Cancel", connection::req::Reboot);
+    cancel->setToolTip("Reboots the module and ends the connection, as \"Reboot\" does");
+    reboot->setToolTip("Reboots the module and ends the connection");
     for (QPushButton* btn : {read, save, erase, reboot, cancel}) btn->setMinimumHeight(28);
     read->setMinimumWidth(120);
     save->setMinimumWidth(120);
@@ -451,7 +453,12 @@ void ConfigPage::ParseSys() { binding_->show(); }
 
 void ConfigPage::readConfig() { binding_->read(); }
 
-void ConfigPage::eraseConfig() { ctx_.loop.Post(connection::req::EraseConfig); }
+void ConfigPage::eraseConfig() {
+    kit::confirmThen(ctx_, this,
+                     "The module's configuration will be erased and replaced by its factory settings. "
+                     "Save it to a file first if you may want it back.",
+                     [this] { ctx_.loop.Post(connection::req::EraseConfig); });
+}
 
 // What was packed before a bad text stays in SysRecord; nothing is sent.
 void ConfigPage::saveConfig() { binding_->save(); }
@@ -474,6 +481,22 @@ void ConfigPage::readFromFile() {
         if (path.isEmpty()) return;
         backupFile_->setText(path);
     }
+    // A file of another size is most likely not a configuration backup: say so first.
+    const qint64 size = QFileInfo(path).size();
+    if (QFileInfo(path).isFile() && size != static_cast<qint64>(records::kSysRecordSize)) {
+        const QString what = size < static_cast<qint64>(records::kSysRecordSize)
+                                 ? QString("only its %1 bytes replace the start of the configuration shown").arg(size)
+                                 : QString("only its first %1 bytes are read").arg(records::kSysRecordSize);
+        kit::confirmThen(ctx_, this,
+                         QString("%1 has %2 bytes, not the %3 of a configuration backup: %4. Load it anyway?")
+                             .arg(QFileInfo(path).fileName()).arg(size).arg(records::kSysRecordSize).arg(what),
+                         [this, path] { loadBackup(path); });
+        return;
+    }
+    loadBackup(path);
+}
+
+void ConfigPage::loadBackup(const QString& path) {
     try {
         records::loadSysBackup(QFile::encodeName(path).toStdString(), ctx_.session.SysRecord);
     } catch (const records::BackupFileError& err) {

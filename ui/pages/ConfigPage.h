@@ -60,6 +60,7 @@ private:
     QWidget* buildButtons();
     QWidget* buildBackup();
     std::array<ComboBox*, 11> emptiedByParse() const;
+    void loadBackup(const QString& path);
 
     PageContext& ctx_;
     std::unique_ptr<RecordBinding<records::sys::Codec>> binding_;

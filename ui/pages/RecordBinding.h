@@ -22,6 +22,7 @@
 #include "connection/Requests.h"
 #include "records/Convert.h"
 #include "ui/pages/PageContext.h"
+#include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
 
@@ -64,6 +65,9 @@ public:
         try {
             Codec::pack(fromEditors_(), *record_);
         } catch (const records::ConversionError& err) {
+            // The user sees which field holds the text, not only the message.
+            if (!err.editor().empty() && ctx_.window)
+                showInvalidEditor(ctx_.window->findChild<QWidget*>(QString::fromStdString(err.editor())));
             ctx_.showError(QString::fromStdString(err.what()));
             return false;
         }

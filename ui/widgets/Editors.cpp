@@ -3,7 +3,10 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 
 #include "records/EditorRules.h"
 #include "ui/Help.h"
@@ -215,6 +218,34 @@ ClickableLabel* makeHelpPicture(const QString& name, const QString& path, QWidge
     l->setAccessibleName("Help: " + path);
     QObject::connect(l, &ClickableLabel::clicked, l, [path] { openHelpPage(path); });
     return l;
+}
+
+void showInvalidEditor(QWidget* editor) {
+    if (!editor) return;
+    for (QWidget* w = editor; w && w->parentWidget(); w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) tabs->setCurrentWidget(w);
+    }
+    for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(editor);
+    editor->setFocus(Qt::OtherFocusReason);
+    const QString before = editor->styleSheet();
+    editor->setStyleSheet(before + "\n* { border: 2px solid #ff5a5a; }");
+    auto restore = [editor, before] { editor->setStyleSheet(before); };
+    // The outline goes with the first change of the value.
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        auto* once = new QObject(editor);
+        QObject::connect(combo, &QComboBox::currentTextChanged, once, [restore, once] {
+            restore();
+            once->deleteLater();
+        });
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        auto* once = new QObject(editor);
+        QObject::connect(spin, &QSpinBox::valueChanged, once, [restore, once] {
+            restore();
+            once->deleteLater();
+        });
+    }
 }
 
 }  // namespace orvanta::ui

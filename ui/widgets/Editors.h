@@ -95,6 +95,10 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent = nu
 ClickableLabel* makeHelpPicture(const QString& name, const QString& path, QWidget* parent = nullptr);
 QFont boldFont(const QWidget* w, int extraPixels = 0);
 
+// Brings an editor into view (switching the tabs that hold it), gives it the focus and
+// outlines it in red until its value changes: where a value was refused.
+void showInvalidEditor(QWidget* editor);
+
 // Replaces target's items with source's (texts and pictures), with no item selected;
 // what target shows when nothing is selected (typed or start text) stays.
 void replaceItems(QComboBox* target, const QComboBox* source);
