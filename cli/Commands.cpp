@@ -19,17 +19,6 @@
 
 namespace orvanta::cli {
 
-int Context::interruption() {
-    if (interruptFd >= 0) {
-        uint8_t b = 0;
-        while (::read(interruptFd, &b, 1) == 1)
-            if (!interruptedBy_) interruptedBy_ = b;
-    }
-    return interruptedBy_;
-}
-
-Failure interrupted(int signal) { return Failure("Interrupted.", kExitInterrupted + signal); }
-
 namespace {
 
 // --- Arguments -------------------------------------------------------------------
@@ -381,6 +370,9 @@ int runRead(const Args& a, Context& ctx) {
     } else {
         deliver(ctx, file, bytes, true);
     }
+    if (!file.empty() && file != "-")
+        print(ctx, "Saved the " + std::string(kind.words) + " record (" + std::to_string(bytes.size()) + " bytes) to " +
+                       file + "\n");
     return kExitOk;
 }
 

@@ -76,6 +76,7 @@ ModuleConnection::~ModuleConnection() {
 void ModuleConnection::statusText(int panel, const std::string& text) {
     // While the port is being opened, panel 1 says why an attempt failed.
     if (panel == 1 && loop_ && loop_->Opening() && !text.empty()) openFailure_ = text;
+    if (onStatus) onStatus(panel, text);
 }
 
 void ModuleConnection::errorRaised(const std::string& message) { error_ = message; }

@@ -70,14 +70,22 @@ public:
     // "Disconnect": the exit frame, then the port is closed.
     void disconnect();
 
+    // For commands with states of their own (transfers): the loop to register them with
+    // and post to, and the wait. Runs the event loop until done() holds; with a
+    // time-out, the loop's state must move on within it (each new state starts the
+    // time again).
+    connection::ConnectionLoop& loop() { return *loop_; }
+    connection::Session& session() { return session_; }
+    void waitFor(const std::function<bool()>& done, std::optional<uint32_t> timeoutMs);
+    uint32_t timeoutMs() const { return options_.timeoutMs; }
+    // What the loop shows in the window's status bar panels (a transfer's figures).
+    std::function<void(int panel, const std::string& text)> onStatus;
+
 private:
     void statusText(int panel, const std::string& text) override;
     void errorRaised(const std::string& message) override;
     void showCapacities(const connection::CapacityReport& report) override;
 
-    // Runs the event loop until done() holds. With a time-out, the loop's state must
-    // move on within it (each new state starts the time again).
-    void waitFor(const std::function<bool()>& done, std::optional<uint32_t> timeoutMs);
     void throwIfTroubled();
     void abort();
     uint8_t awaitedCommand() const;

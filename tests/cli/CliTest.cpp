@@ -387,7 +387,7 @@ TEST_F(CliTest, ReadAndWriteEveryRecord) {
     // Raw bytes into a file, as the module sends them (the gear ratios in their read form).
     const CliResult toFile = runAt({"read", "gears", path("back.bin")});
     ASSERT_EQ(toFile.status, 0) << toFile.err;
-    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.out, "Saved the gear ratio record (6 bytes) to " + path("back.bin") + "\n");
     EXPECT_EQ(contents(path("back.bin")), bytesOf(state().gears));
     // The gear ratios go out in the module's save form: ratio, 0x00 for each gear.
     EXPECT_EQ(cli::findRecord("gears")->savePayload(Bytes{1, 2, 3, 4, 5, 6}),
