@@ -1,0 +1,52 @@
+#pragma once
+// What a command runs with: its standard streams, whether they are terminals, where
+// interruptions (Ctrl-C, SIGTERM) arrive, and where the port list comes from. The
+// program fills it from the process; tests give their own.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "serial/PortSource.h"
+
+namespace orvanta::cli {
+
+// Exit status of the commands.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 128;  // plus the signal number, as shells report it
+
+struct Context {
+    FILE* out = stdout;
+    FILE* err = stderr;
+    int in = 0;
+    bool inIsTerminal = false;
+    bool outIsTerminal = false;
+    // Readable once an interrupting signal arrived; each byte is its number. -1: none.
+    int interruptFd = -1;
+    std::function<std::unique_ptr<serial::PortSource>()> portSource = serial::createPlatformPortSource;
+
+    // The signal that interrupted the command, 0 while none did. Does not block.
+    int interruption();
+
+private:
+    int interruptedBy_ = 0;
+};
+
+// A command failed: the message is the one line shown on standard error.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const std::string& message, int exitCode = kExitFailed)
+        : std::runtime_error(message), exitCode_(exitCode) {}
+    int exitCode() const { return exitCode_; }
+
+private:
+    int exitCode_;
+};
+
+// Interrupted by this signal: the command ends, the exit status says by what.
+Failure interrupted(int signal);
+
+}  // namespace orvanta::cli

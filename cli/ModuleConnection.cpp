@@ -1,0 +1,208 @@
+#include "cli/ModuleConnection.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "cli/RecordCatalogue.h"
+#include "connection/GenericStates.h"
+#include "sim/PtyServer.h"
+
+namespace orvanta::cli {
+
+using namespace connection;
+
+void setUpComm(serial::TnrComm& comm, const std::vector<serial::FoundPort>& extraPorts) {
+    comm.SetStopBits(serial::StopBits::Two);
+    comm.SetParity(serial::Parity::None);
+    comm.SetByteSize(8);
+    comm.SetStreamProtocol(serial::StreamProtocol::None);
+    for (const serial::FoundPort& p : extraPorts) comm.AddExtraPort(p);
+}
+
+serial::FoundPort simulatedPort(const std::string& path) { return {path, path, "simulated module", "", ""}; }
+
+ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : ctx_(ctx), options_(options) {
+    std::vector<serial::FoundPort> extra;
+    std::string chosen = options_.port;
+    if (options_.simulate) {
+        simulator_ = std::make_unique<sim::PtyServer>();
+        try {
+            simulator_->start();
+        } catch (const std::exception& e) {
+            throw Failure(std::string("Cannot start the simulated module: ") + e.what());
+        }
+        chosen = simulator_->portPath();
+        extra.push_back(simulatedPort(chosen));
+    } else if (!chosen.empty()) {
+        extra.push_back({chosen, chosen, "", "", ""});
+    }
+    comm_ = std::make_unique<serial::TnrComm>(serial::createPlatformSerialDevice(), ctx_.portSource());
+    setUpComm(*comm_, extra);
+    if (chosen.empty()) {
+        const auto& ports = comm_->GetDeviceList();
+        if (ports.empty())
+            throw Failure("No serial port found: plug in the adapter, or name the port with --port PATH.");
+        if (ports.size() > 1)
+            throw Failure("There are " + std::to_string(ports.size()) +
+                          " serial ports: choose one with --port PATH (\"orvanta ports\" lists them).");
+        chosen = ports.front().PortName;
+    }
+    comm_->SelectPort(chosen);
+
+    loop_ = std::make_unique<ConnectionLoop>(*comm_, events_, session_, static_cast<LoopObserver&>(*this));
+    addHandshakeStates(*loop_, *this);
+    addGenericStates(*loop_, [this](const VersionLabels& labels) {
+        versions_ = labels;
+        configShown_ = true;
+    });
+    addRecordStates(loop_->states(), rec::Config, nullptr);
+    for (const RecordKind& kind : recordKinds()) {
+        addRecordStates(loop_->states(), *kind.requests,
+                        [this](std::span<const uint8_t> body) { body_.emplace(body.begin(), body.end()); });
+    }
+    if (ctx_.interruptFd >= 0) interruptWatch_ = events_.watch(ctx_.interruptFd, [this] { ctx_.interruption(); });
+}
+
+ModuleConnection::~ModuleConnection() {
+    abort();
+    if (interruptWatch_) events_.unwatch(interruptWatch_);
+    loop_.reset();
+    comm_.reset();
+    if (simulator_) simulator_->stop();
+}
+
+void ModuleConnection::statusText(int panel, const std::string& text) {
+    // While the port is being opened, panel 1 says why an attempt failed.
+    if (panel == 1 && loop_ && loop_->Opening() && !text.empty()) openFailure_ = text;
+    if (onStatus) onStatus(panel, text);
+}
+
+void ModuleConnection::errorRaised(const std::string& message) { error_ = message; }
+
+void ModuleConnection::showCapacities(const CapacityReport& report) { capacities_ = report; }
+
+void ModuleConnection::abort() {
+    if (loop_ && loop_->Running()) loop_->Shutdown();
+}
+
+void ModuleConnection::throwIfTroubled() {
+    if (int sig = ctx_.interruption()) {
+        abort();
+        throw interrupted(sig);
+    }
+    if (!openFailure_.empty()) {
+        abort();
+        throw Failure(openFailure_);
+    }
+    if (!error_.empty()) {
+        abort();
+        throw Failure(error_);
+    }
+    if (loop_->Lost()) {
+        abort();
+        throw Failure("Lost the connection to " + comm_->PortName() + ".");
+    }
+}
+
+uint8_t ModuleConnection::awaitedCommand() const {
+    const int32_t s = session_.request.ConnState;
+    if (s == state::WakeUp || s == state::CapacityQuery || s == state::CapacityReply) return cmd::Capacities;
+    return session_.request.RequestCommand;
+}
+
+void ModuleConnection::waitFor(const std::function<bool()>& done, std::optional<uint32_t> timeoutMs) {
+    int32_t lastState = session_.request.ConnState;
+    uint32_t since = events_.nowMs();
+    for (;;) {
+        throwIfTroubled();
+        if (done()) return;
+        // The half second the module is given after the wake-up frame is no wait for
+        // an answer: the time starts once the capacity query has gone out.
+        if (session_.request.ConnState != lastState || lastState == state::CapacityQuery) {
+            lastState = session_.request.ConnState;
+            since = events_.nowMs();
+        }
+        int wait = -1;
+        if (timeoutMs) {
+            const uint32_t spent = events_.nowMs() - since;
+            if (spent >= *timeoutMs) {
+                const uint8_t command = awaitedCommand();
+                abort();
+                throw Failure("No answer from the module to command " + std::to_string(command));
+            }
+            wait = static_cast<int>(*timeoutMs - spent);
+        }
+        events_.runOnce(wait);
+    }
+}
+
+void ModuleConnection::connect() {
+    configShown_ = false;
+    const uint32_t rate = options_.baudRate;
+    loop_->Connect([rate] { return rate; });
+    waitFor([this] { return configShown_; }, options_.timeoutMs);
+}
+
+std::vector<uint8_t> ModuleConnection::readRecord(const RecordRequests& record) {
+    if (record.replyState == 0) {
+        // Read by the shared variable-length states, as the handshake reads it.
+        configShown_ = false;
+        loop_->Post(record.read);
+        waitFor([this] { return configShown_; }, options_.timeoutMs);
+        return {session_.SysRecord.begin(), session_.SysRecord.end()};
+    }
+    body_.reset();
+    loop_->Post(record.read);
+    waitFor([this] { return body_.has_value(); }, options_.timeoutMs);
+    return *body_;
+}
+
+void ModuleConnection::save(const RecordRequests& record, std::span<const uint8_t> payload) {
+    if (payload.size() != record.savePayload || payload.size() > session_.RxRecord.size())
+        throw std::logic_error("save payload of the wrong size");
+    std::copy(payload.begin(), payload.end(), session_.RxRecord.begin());
+    loop_->Post(record.save);
+    // The save state sends the frame and goes back to idle; no reply comes.
+    waitFor([this] { return session_.request.ConnState == kIdleState; }, options_.timeoutMs);
+}
+
+std::string ModuleConnection::askLine() {
+    std::string line;
+    bool ended = false;
+    const auto watch = events_.watch(ctx_.in, [&] {
+        char buf[256];
+        const ssize_t n = ::read(ctx_.in, buf, sizeof buf);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (n <= 0) {
+            ended = true;
+            return;
+        }
+        line.append(buf, static_cast<size_t>(n));
+        if (line.find('\n') != std::string::npos) ended = true;
+    });
+    try {
+        // The user takes as long as they like; the module waits, connected and idle.
+        waitFor([&] { return ended; }, std::nullopt);
+    } catch (...) {
+        events_.unwatch(watch);
+        throw;
+    }
+    events_.unwatch(watch);
+    line = line.substr(0, line.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+void ModuleConnection::disconnect() {
+    if (!loop_->Running()) return;
+    loop_->Disconnect();
+    const uint32_t start = events_.nowMs();
+    constexpr uint32_t kEndWithin = 2000;
+    while (loop_->Running() && events_.nowMs() - start < kEndWithin)
+        events_.runOnce(static_cast<int>(kEndWithin - (events_.nowMs() - start)));
+    abort();
+}
+
+}  // namespace orvanta::cli

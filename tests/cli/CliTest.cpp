@@ -1,0 +1,507 @@
+// The `orvanta` program end to end against the simulated module on a pseudo-terminal:
+// what each command prints and writes, what it sends, its exit status, and its
+// failures with their one line on standard error.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "cli/Commands.h"
+#include "cli/ConfigChanges.h"
+#include "cli/RecordCatalogue.h"
+#include "connection/Frames.h"
+#include "connection/Requests.h"
+#include "serial/TnrComm.h"
+#include "sim/PtyServer.h"
+#include "tests/cli/CliProcess.h"
+
+using namespace orvanta;
+using test::CliProcess;
+using test::CliResult;
+using test::runCli;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const Bytes kExitFrame(connection::kExitFrame.begin(), connection::kExitFrame.end());
+
+Bytes contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& p, const Bytes& b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
+}
+
+template <size_t N>
+Bytes bytesOf(const std::array<uint8_t, N>& a) {
+    return {a.begin(), a.end()};
+}
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A failure says why on exactly one line of standard error.
+void expectOneLineFailure(const CliResult& r, int status, const std::string& message) {
+    EXPECT_EQ(r.status, status) << r.err;
+    EXPECT_EQ(test::lines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(contains(r.err, message)) << "stderr: " << r.err << "\nwanted: " << message;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "orvanta-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        if (sim) sim->stop();
+        fs::remove_all(dir);
+    }
+
+    // The simulated module, with these faults, on a pseudo-terminal.
+    const std::string& startSim(const sim::Faults& faults = {}) {
+        sim = std::make_unique<sim::PtyServer>();
+        sim->setFaults(faults);
+        sim->start();
+        return sim->portPath();
+    }
+    std::vector<Bytes> frames() const {
+        std::vector<Bytes> out;
+        for (const sim::Frame& f : sim->frames()) out.push_back(f.bytes);
+        return out;
+    }
+    sim::ModuleState state() {
+        sim::ModuleState copy;
+        sim->withState([&](sim::ModuleState& s) { copy = s; });
+        return copy;
+    }
+    // The program has ended: once the module has read what it sent last, that is the
+    // exit frame (it may still be on its way when the program's exit is seen).
+    bool exitFrameArrives() {
+        return sim->waitForFrames(1, 3000) &&
+               waitUntil([&] { return !sim->frames().empty() && sim->frames().back().bytes == kExitFrame; });
+    }
+    // Runs the program on the simulated module's port and lets the module read the rest.
+    CliResult runAt(std::vector<std::string> args) {
+        CliResult r = runCli(at(std::move(args)));
+        if (!sim->frames().empty()) {
+            EXPECT_TRUE(exitFrameArrives()) << "the exit frame ends every connection";
+        }
+        return r;
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    // Arguments for the simulated module's port, with a short time-out.
+    std::vector<std::string> at(std::vector<std::string> args) const {
+        args.insert(args.end(), {"--port", sim->portPath(), "--timeout", "1500"});
+        return args;
+    }
+
+    fs::path dir;
+    std::unique_ptr<sim::PtyServer> sim;
+};
+
+TEST_F(CliTest, HelpAndUsageErrors) {
+    const CliResult help = runCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* c : {"ports", "info", "backup FILE", "restore FILE", "read RECORD", "write RECORD FILE"})
+        EXPECT_TRUE(contains(help.out, std::string("  ") + c)) << c;
+    EXPECT_TRUE(contains(help.out, "Records: coding, logo, gears, turbo-timer, calibration, sensor-inputs, desktop,\n"
+                                   "polling, diag-params.\n"));
+    for (const char* later : {"upload", "db "}) EXPECT_FALSE(contains(help.out, later)) << later;
+    for (const char* c : {"ports", "info", "backup", "restore", "read", "write"}) {
+        const CliResult r = runCli({c, "--help"});
+        EXPECT_EQ(r.status, 0) << c;
+        EXPECT_TRUE(contains(r.out, std::string("usage: orvanta ") + c)) << r.out;
+    }
+    EXPECT_EQ(runCli({"help", "restore"}).out, runCli({"restore", "--help"}).out);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "no command given (see \"orvanta --help\")"},
+        {{"flash"}, "no command \"flash\""},
+        {{"info", "--yes"}, "info does not take --yes (see \"orvanta info --help\")"},
+        {{"info", "--colour"}, "unknown option --colour"},
+        {{"info", "--link", "serial"}, "--link takes uart, bluetooth or wifi, not \"serial\""},
+        {{"info", "--timeout", "soon"}, "--timeout takes milliseconds, 1 to 600000, not \"soon\""},
+        {{"info", "--port"}, "--port needs a value"},
+        {{"info", "--simulate", "--port", "/dev/ttyUSB0"}, "--port and --simulate exclude each other"},
+        {{"backup"}, "missing arguments: orvanta backup FILE"},
+        {{"write", "logo"}, "missing arguments: orvanta write RECORD FILE"},
+        {{"info", "extra"}, "too many arguments: \"extra\""},
+        {{"read", "gamma"}, "no record \"gamma\"; the records are coding, logo, gears"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        expectOneLineFailure(runCli(c.args), 2, "orvanta: " + c.message);
+    }
+}
+
+// The port list, in-process with a port source of the test's own.
+struct FixedPorts : serial::PortSource {
+    std::vector<serial::FoundPort> enumerate() override {
+        return {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "ftdi_sio"}, {"rfcomm0", "/dev/rfcomm0", "", "", ""}};
+    }
+};
+
+std::pair<int, std::string> runInProcess(const std::vector<std::string>& args) {
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* out = ::open_memstream(&buf, &size);
+    cli::Context ctx;
+    ctx.out = out;
+    ctx.err = out;
+    ctx.portSource = [] { return std::make_unique<FixedPorts>(); };
+    const int rc = cli::run(args, ctx);
+    std::fclose(out);
+    std::string text(buf, size);
+    std::free(buf);
+    return {rc, text};
+}
+
+TEST_F(CliTest, PortsListsWhatTheSelectorShows) {
+    auto [rc, text] = runInProcess({"ports", "--port", "/tmp/my-pty"});
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(text,
+              "/dev/ttyUSB0\tttyUSB0 (FT232R USB UART)\n"
+              "/dev/rfcomm0\trfcomm0\n"
+              "/tmp/my-pty\t/tmp/my-pty\n");
+    std::tie(rc, text) = runInProcess({"ports", "--json"});
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(contains(text, "\"path\": \"/dev/ttyUSB0\",\n"
+                               "    \"name\": \"ttyUSB0\",\n"
+                               "    \"shown\": \"ttyUSB0 (FT232R USB UART)\",\n"
+                               "    \"description\": \"FT232R USB UART\",\n"
+                               "    \"manufacturer\": \"FTDI\",\n"
+                               "    \"driver\": \"ftdi_sio\",\n"
+                               "    \"number\": 4097\n"))
+        << text;
+    EXPECT_EQ(text.front(), '[');
+
+    // The program itself, with its simulated module listed.
+    const CliResult r = runCli({"ports", "--simulate"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "(simulated module)\n")) << r.out;
+}
+
+TEST_F(CliTest, InfoPrintsCapacitiesAndVersionsAndEndsWithTheExitFrame) {
+    startSim();
+    sim->withState([](sim::ModuleState& s) { s.capacities[3] = 0; });
+    const CliResult r = runAt({"info"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Port:          " + sim->portPath() +
+                  "\n"
+                  "Disk 0:        8 MB\n"
+                  "Disk 1:        8 MB\n"
+                  "Disk 2:        16 MB\n"
+                  "Disk 3:        absent\n"
+                  "SD card:       64 MB\n"
+                  "Version:       Orvanta HW 7.85\n"
+                  "Version date:  2026-02-22\n");
+    EXPECT_EQ(r.err, "");
+    const auto f = frames();
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_EQ(f[0], (Bytes{0xA1, 0x04, 0x34, 0x45, 0x56, 0x67})) << "wake-up";
+    EXPECT_EQ(f[1], (Bytes{0xA6, 0x01, 32}));
+    EXPECT_EQ(f[2], (Bytes{0xA6, 0x01, 24}));
+    EXPECT_EQ(f[3], kExitFrame);
+
+    const CliResult json = runCli({"info", "--json", "--simulate", "--link", "wifi"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(contains(json.out, "{\n      \"disk\": \"SD card\",\n      \"megabytes\": 64,\n      \"present\": true\n    }"))
+        << json.out;
+    EXPECT_TRUE(contains(json.out, "\"version\": \"Orvanta HW 7.85 \",\n  \"versionDate\": \" 2026-02-22\"\n}\n"))
+        << json.out;
+}
+
+TEST_F(CliTest, BackupWritesTheModulesConfiguration) {
+    startSim();
+    sim->withState([](sim::ModuleState& s) { s.sys[8] = 7; });  // kept as the module sent it
+    const std::string file = path("car.cfg78");
+    const CliResult r = runAt({"backup", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Saved the system configuration (52 bytes) to " + file + "\n");
+    EXPECT_EQ(contents(file), bytesOf(state().sys));
+
+    // With the simulated module of the program itself.
+    const CliResult own = runCli({"backup", path("own.cfg78"), "--simulate"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(contents(path("own.cfg78")), bytesOf(sim::ModuleState::defaults().sys));
+
+    // A file that cannot be created.
+    expectOneLineFailure(runAt({"backup", path("no-folder/x.cfg78")}), 1,
+                         "orvanta: Cannot create file \"" + path("no-folder/x.cfg78") + "\". No such file or directory");
+}
+
+TEST_F(CliTest, RestoreListsTheChangesThenWritesOnlyWhenAllowed) {
+    startSim();
+    const auto original = state().sys;
+    auto wanted = original;
+    wanted[25] = 5;                  // [05] VW Polo 4 (immo3)
+    wanted[0] = 0x01, wanted[1] = 0x00, wanted[2] = 0x00;  // serial number 1
+    wanted[10] |= 0x04;              // °F
+    wanted[47] = 0x11;               // a byte no field shows
+    const std::string file = path("car.cfg78");
+    writeFile(file, bytesOf(wanted));
+    const std::string changes =
+        "Changes to the module's configuration:\n"
+        "  Serial number: 712345 -> 1\n"
+        "  Temperature unit: °C -> °F\n"
+        "  Car model: [61] VW Golf5 -> [05] VW Polo 4 (immo3)\n"
+        "  Bytes no field shows (47): 239 -> 17\n";
+
+    // No terminal, no --yes: the changes are shown, nothing is written.
+    CliResult r = runAt({"restore", file});
+    EXPECT_EQ(r.out, changes);
+    expectOneLineFailure(r, 1, "orvanta: Nothing written: there is no terminal to ask on; add --yes");
+    EXPECT_EQ(state().sys, original);
+
+    // On a terminal: anything but yes cancels.
+    {
+        CliProcess p(at({"restore", file}), true);
+        ASSERT_TRUE(p.waitForErr("Write this configuration to the module? [y/N] "));
+        p.type("\n");
+        r = p.finish();
+        EXPECT_TRUE(exitFrameArrives());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, "Cancelled: nothing was written to the module.")) << r.err;
+        EXPECT_EQ(state().sys, original);
+    }
+    {
+        sim->clearFrames();
+        CliProcess p(at({"restore", file}), true);
+        ASSERT_TRUE(p.waitForErr("[y/N] "));
+        p.type("y\n");
+        r = p.finish();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, changes + "Wrote the configuration from " + file + " to the module.\n");
+        ASSERT_TRUE(exitFrameArrives());
+        EXPECT_EQ(state().sys, wanted);
+        const auto f = frames();
+        ASSERT_EQ(f.size(), 5u);
+        EXPECT_EQ(f[3], connection::commandFrame(22, bytesOf(wanted)));
+    }
+
+    // Already there: nothing is sent. --yes writes without asking.
+    sim->clearFrames();
+    r = runAt({"restore", file, "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "The module already holds this configuration; nothing was written.\n");
+    EXPECT_EQ(frames().size(), 4u) << "wake-up, capacities, configuration, exit";
+    sim->withState([&](sim::ModuleState& s) { s.sys = original; });
+    r = runAt({"restore", file, "-y"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(state().sys, wanted);
+
+    // A file that is not a backup is refused before the module is woken.
+    sim->clearFrames();
+    writeFile(path("short.cfg78"), Bytes(10, 1));
+    expectOneLineFailure(runAt({"restore", path("short.cfg78"), "--yes"}), 1,
+                         "is 10 bytes long; a configuration backup is 52 bytes.");
+    expectOneLineFailure(runAt({"restore", path("gone.cfg78"), "--yes"}), 1,
+                         "orvanta: Cannot open file \"" + path("gone.cfg78") + "\". No such file or directory");
+    EXPECT_TRUE(frames().empty());
+}
+
+// What the simulated module holds for each record, and how its save frame is built.
+Bytes heldRecord(const sim::ModuleState& s, std::string_view name) {
+    if (name == "coding") return bytesOf(s.coding);
+    if (name == "logo") return bytesOf(s.logo);
+    if (name == "gears") return bytesOf(s.gears);
+    if (name == "turbo-timer") return bytesOf(s.turbo);
+    if (name == "calibration") return bytesOf(s.calibration);
+    if (name == "sensor-inputs") return bytesOf(s.sensors);
+    if (name == "desktop") return bytesOf(s.desktop);
+    if (name == "polling") return bytesOf(s.polling);
+    return bytesOf(s.diagParams);
+}
+
+TEST_F(CliTest, ReadAndWriteEveryRecord) {
+    startSim();
+    struct Case {
+        const char* name;
+        const char* field;  // a field of --json as the module's record gives it
+    };
+    const Case cases[] = {
+        {"coding", "\"speedLimit\": 90,"},
+        {"logo", "\"welcomeSeconds\": 5"},
+        {"gears", "\"ratios\": [91, 61, 40, 33, 28, 24],\n    \"speedsAt2000Rpm\": [22, 33, 50, 61, 71, 83]"},
+        {"turbo-timer", "\"cooling\": {\n      \"enabled\": true,\n      \"time\": 90,"},
+        {"calibration", "\"row\": \"Torque Nm\",\n        \"new\": 100,\n        \"old\": 100"},
+        {"sensor-inputs", "\"channel1Type\": \"Oil pressure sensor(R 0..10 bar)\",\n    \"referenceVoltage\": 5,"},
+        {"desktop", "\"page\": 1,\n        \"on\": true,\n        \"type\": \"4 rectangular\","},
+        {"polling", "\"unit\": \"ECU motor [1]\",\n        \"groups\": [1, 2, 3, 4, 5, 6, 7, 8]"},
+        {"diag-params", "\"value\": \"Oil temp.\",\n        \"inUse\": true,\n        \"unit\": \"01  Engine\","},
+    };
+    ASSERT_EQ(std::size(cases), cli::recordKinds().size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cli::RecordKind* kind = cli::findRecord(c.name);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->size, kind->requests->size) << "the codec's record is the catalogue's reply";
+        const Bytes held = heldRecord(state(), c.name);
+
+        // --json: the record's bytes and its fields by name.
+        CliResult r = runAt({"read", c.name, "--json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(contains(r.out, "\"record\": \"" + std::string(c.name) + "\",\n  \"size\": " +
+                                        std::to_string(held.size()) + ",\n  \"bytes\": \"" + connection::hexBytes(held) + "\""))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, c.field)) << r.out;
+
+        // write: other bytes go out with the record's save request and come back on a read.
+        Bytes other = held;
+        for (size_t i = 0; i < other.size(); ++i) other[i] = static_cast<uint8_t>(other[i] + 1 + i % 3);
+        const std::string file = path(c.name);
+        writeFile(file, other);
+        sim->clearFrames();
+        r = runAt({"write", c.name, file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Wrote the " + std::string(kind->words) + " record (" + std::to_string(other.size()) +
+                             " bytes) from " + file + " to the module.\n");
+        const auto f = frames();
+        ASSERT_EQ(f.size(), 5u);
+        EXPECT_EQ(f[3], connection::commandFrame(kind->requests->save.command, kind->savePayload(other)));
+        EXPECT_EQ(f[4], kExitFrame);
+        EXPECT_EQ(heldRecord(state(), c.name), other);
+    }
+    // Raw bytes into a file, as the module sends them (the gear ratios in their read form).
+    const CliResult toFile = runAt({"read", "gears", path("back.bin")});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "Saved the gear ratio record (6 bytes) to " + path("back.bin") + "\n");
+    EXPECT_EQ(contents(path("back.bin")), bytesOf(state().gears));
+    // The gear ratios go out in the module's save form: ratio, 0x00 for each gear.
+    EXPECT_EQ(cli::findRecord("gears")->savePayload(Bytes{1, 2, 3, 4, 5, 6}),
+              (Bytes{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}));
+
+    // Raw bytes onto standard output when it is not a terminal.
+    const CliResult raw = runAt({"read", "logo"});
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    EXPECT_EQ(Bytes(raw.out.begin(), raw.out.end()), bytesOf(state().logo));
+}
+
+TEST_F(CliTest, WriteRefusesAFileOfTheWrongSizeBeforeWakingTheModule) {
+    startSim();
+    const auto before = state().coding;
+    writeFile(path("five"), Bytes(5, 0x42));
+    writeFile(path("long"), Bytes(17, 0x42));
+    expectOneLineFailure(runAt({"write", "coding", path("five")}), 1,
+                         "orvanta: \"" + path("five") + "\" is 5 bytes long; the extra coding record is 16 bytes.");
+    expectOneLineFailure(runAt({"write", "coding", path("long")}), 1,
+                         "is longer than 16 bytes long; the extra coding record is 16 bytes.");
+    expectOneLineFailure(runAt({"write", "coding", dir.string()}), 1, "Is a directory");
+    EXPECT_TRUE(frames().empty());
+    EXPECT_EQ(state().coding, before);
+}
+
+TEST_F(CliTest, PortAndModuleFailuresSayWhyOnOneLine) {
+    expectOneLineFailure(runCli({"info", "--port", path("no-such-port")}), 1,
+                         "orvanta: No such device: " + path("no-such-port") +
+                             ". Plug in the adapter or choose another port.");
+
+    // Busy: another program has the port open.
+    const std::string port = startSim();
+    {
+        serial::TnrComm other;
+        other.AddExtraPort({port, port, "", "", ""});
+        ASSERT_TRUE(other.SelectPort(port));
+        other.SetActive(true);
+        expectOneLineFailure(runAt({"backup", path("x.cfg78")}), 1,
+                             "orvanta: " + port + " is busy: another program (or another window of this one) has it open.");
+        EXPECT_FALSE(fs::exists(path("x.cfg78")));
+    }
+    sim->stop();
+
+    // No answer at all, and no answer to one command: the exit frame still goes out.
+    sim::Faults silent;
+    silent.silent = true;
+    startSim(silent);
+    CliResult r = runCli({"info", "--port", sim->portPath(), "--timeout", "400"});
+    expectOneLineFailure(r, 1, "orvanta: No answer from the module to command 32");
+    EXPECT_TRUE(exitFrameArrives());
+    sim->stop();
+
+    sim::Faults noCoding;
+    noCoding.noReply.insert(connection::cmd::ReadCoding);
+    startSim(noCoding);
+    r = runCli({"read", "coding", path("c.bin"), "--port", sim->portPath(), "--timeout", "400"});
+    expectOneLineFailure(r, 1, "orvanta: No answer from the module to command 23");
+    EXPECT_TRUE(exitFrameArrives());
+    EXPECT_FALSE(fs::exists(path("c.bin")));
+}
+
+TEST_F(CliTest, InterruptionsSendTheExitFrameAndLeaveFilesWhole) {
+    sim::Faults noCoding;
+    noCoding.noReply.insert(connection::cmd::ReadCoding);
+    startSim(noCoding);
+    const Bytes earlier{1, 2, 3};
+    writeFile(path("c.bin"), earlier);
+    {
+        // Ctrl-C while waiting for the record.
+        CliProcess p({"read", "coding", path("c.bin"), "--port", sim->portPath(), "--timeout", "60000"});
+        ASSERT_TRUE(sim->waitForFrames(4, 8000));
+        p.signal(SIGINT);
+        const CliResult r = p.finish();
+        expectOneLineFailure(r, 130, "orvanta: Interrupted.");
+        EXPECT_TRUE(exitFrameArrives());
+        EXPECT_EQ(contents(path("c.bin")), earlier);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no file left half-written";
+    }
+    sim->stop();
+
+    // SIGTERM while asking before a restore: nothing is written.
+    startSim();
+    const auto original = state().sys;
+    auto other = original;
+    other[13] = 55;
+    writeFile(path("car.cfg78"), bytesOf(other));
+    CliProcess p(at({"restore", path("car.cfg78")}), true);
+    ASSERT_TRUE(p.waitForErr("[y/N] "));
+    p.signal(SIGTERM);
+    const CliResult r = p.finish();
+    EXPECT_EQ(r.status, 143);
+    EXPECT_TRUE(contains(r.err, "orvanta: Interrupted.")) << r.err;
+    EXPECT_TRUE(exitFrameArrives());
+    EXPECT_EQ(state().sys, original);
+}
+
+TEST(ConfigChanges, OddBytesAreNamedAndNothingDiffersUnmentioned) {
+    records::SysRecord a = sim::ModuleState::defaults().sys;
+    records::SysRecord b = a;
+    EXPECT_TRUE(cli::configChanges(a, b).empty());
+    // A gear display byte past the list shows as its first item: the byte is still named.
+    b[8] = 9;
+    auto c = cli::configChanges(a, b);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].field, "Bytes no field shows (8)");
+    EXPECT_EQ(c[0].from + "|" + c[0].to, "0|9");
+    b = a;
+    b[16] = 99;   // an AutoDiag mode the list lacks
+    b[30] = 0xE9;  // km-to-miles figures
+    c = cli::configChanges(a, b);
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].field + ": " + c[0].from + " -> " + c[0].to, "AutoDiag mode: 3 - ECU (1) -> (unknown value 99)");
+    EXPECT_EQ(c[1].field + ": " + c[1].from + " -> " + c[1].to,
+              "Km-to-miles correction: 1000 km = 621 miles -> 1001 km = 621 miles");
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The command line and the window share the configuration backup file: a backup the
+// program writes loads in the window's "Config" page, and one the window writes
+// restores with the program, byte for byte.
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/cli/CliProcess.h"
+#include "tests/support/WindowHarness.h"
+#include "ui/pages/ConfigPage.h"
+#include "ui/widgets/Editors.h"
+
+using namespace orvanta;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
+    std::string tmpl = (fs::temp_directory_path() / "orvanta-cli-window-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    const std::string cliFile = (dir / "cli.cfg78").string(), windowFile = (dir / "window.cfg78").string();
+
+    test::WindowHarness h;
+    const std::string port = h.sim().portPath();
+    records::SysRecord car{};
+    h.sim().withState([&](sim::ModuleState& s) {
+        s.sys[25] = 5;      // [05] VW Polo 4 (immo3)
+        s.sys[47] = 0x11;   // a byte no editor shows
+        car = s.sys;
+    });
+
+    // The program's backup, loaded by "4.Read from file".
+    const test::CliResult backup = test::runCli({"backup", cliFile, "--port", port});
+    ASSERT_EQ(backup.status, 0) << backup.err;
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.click("Button3");
+    ASSERT_TRUE(test::WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
+    h.window().session().SysRecord = records::SysRecord{};
+    h.find<QLineEdit>("Edit17")->setText(QString::fromStdString(cliFile));
+    h.click("BitBtn75");
+    EXPECT_EQ(h.window().session().SysRecord, car);
+    EXPECT_EQ(h.find<ui::ComboBox>("ComboBox8")->text(), "[05] VW Polo 4 (immo3)");
+
+    // The window's backup ("5.Save to file"), restored by the program onto a module
+    // that has gone back to its factory configuration.
+    auto* page = h.window().findChild<ui::ConfigPage*>();
+    ASSERT_NE(page, nullptr);
+    page->chooseSaveFile = [&] { return QString::fromStdString(windowFile); };
+    h.click("BitBtn76");
+    EXPECT_EQ(contents(windowFile), contents(cliFile));
+    h.sim().withState([](sim::ModuleState& s) { s.sys = sim::ModuleState::factorySys(s.sys); });
+    const test::CliResult restore = test::runCli({"restore", windowFile, "--yes", "--port", port});
+    ASSERT_EQ(restore.status, 0) << restore.err;
+    // The module reads the save (and the exit frame after it) once the program has sent them.
+    EXPECT_TRUE(test::WindowHarness::waitFor([&] {
+        bool restored = false;
+        h.sim().withState([&](sim::ModuleState& s) { restored = s.sys == car; });
+        return restored;
+    }));
+    fs::remove_all(dir);
+}
+
+}  // namespace
