@@ -1,6 +1,10 @@
 #include "ui/widgets/TabRows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -8,21 +12,66 @@ namespace orvanta::ui {
 
 namespace {
 constexpr int kGap = 2;
+
+// Screen readers see a list of page tabs with the selected one, not check boxes: every
+// way of activating a tab (click, space, the accessible press) switches the page.
+class TabRowAccessible : public QAccessibleWidget {
+public:
+    explicit TabRowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::PageTabList) {}
+};
+
+class TabButtonAccessible : public QAccessibleWidget {
+public:
+    explicit TabButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::PageTab) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        auto* b = static_cast<TabRowButton*>(widget());
+        s.checkable = false;
+        s.checked = false;
+        s.selectable = true;
+        s.selected = b->isChecked();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<TabRowButton*>(widget())->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() || name == toggleAction()) static_cast<TabRowButton*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* tabRowsFactory(const QString& className, QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w) return nullptr;
+    if (className == QLatin1String(TabRowButton::staticMetaObject.className())) return new TabButtonAccessible(w);
+    if (className == QLatin1String(TabRows::staticMetaObject.className())) return new TabRowAccessible(w);
+    return nullptr;
 }
 
+}  // namespace
+
 TabRows::TabRows(QTabWidget* tabs, QWidget* parent) : QWidget(parent), tabs_(tabs) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(tabRowsFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setObjectName(tabs->objectName() + "_tabRows");
+    setAccessibleName("Pages");
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setStyleSheet(
         "QToolButton { background: #30363d; color: #c9ced4; border: 1px solid #4a525b; padding: 3px 9px;"
         "  border-top-left-radius: 3px; border-top-right-radius: 3px; }"
         "QToolButton:checked { background: #3d4650; color: #ffffff; border-bottom: 2px solid #4f8fc9; }"
-        "QToolButton:hover { background: #39414a; }");
+        "QToolButton:hover { background: #39414a; }"
+        "QToolButton:focus { border: 1px solid #8fc1ff; }");
+    group_ = new QButtonGroup(this);
+    group_->setExclusive(true);
     tabs_->tabBar()->hide();
     tabs_->installEventFilter(this);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
-        for (size_t k = 0; k < buttons_.size(); ++k) buttons_[k]->setChecked(static_cast<int>(k) == i);
-    });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { showCurrent(i); });
     refresh();
 }
 
@@ -30,21 +79,44 @@ void TabRows::refresh() {
     for (QToolButton* b : buttons_) delete b;
     buttons_.clear();
     for (int i = 0; i < tabs_->count(); ++i) {
-        auto* b = new QToolButton(this);
+        auto* b = new TabRowButton(this);
         b->setText(tabs_->tabText(i));
         b->setCheckable(true);
-        b->setChecked(i == tabs_->currentIndex());
-        b->setAccessibleName(tabs_->tabText(i).trimmed() + " tab");
+        b->setAccessibleName(tabs_->tabText(i).trimmed());
         b->setVisible(tabs_->isTabVisible(i));
-        connect(b, &QToolButton::clicked, this, [this, i] {
-            tabs_->setCurrentIndex(i);
-            buttons_[static_cast<size_t>(i)]->setChecked(true);
+        b->installEventFilter(this);
+        group_->addButton(b, i);
+        // Toggled, not clicked: every way a tab becomes the chosen one switches the page.
+        connect(b, &QToolButton::toggled, this, [this, i](bool on) {
+            if (on && tabs_->currentIndex() != i) tabs_->setCurrentIndex(i);
         });
         buttons_.push_back(b);
     }
+    showCurrent(tabs_->currentIndex());
     setVisible(!tabs_->isHidden());
     updateGeometry();
     place(width(), true);
+}
+
+void TabRows::showCurrent(int index) {
+    for (size_t k = 0; k < buttons_.size(); ++k) {
+        const bool current = static_cast<int>(k) == index;
+        buttons_[k]->setChecked(current);
+        // One stop in the Tab order for the whole row, at the chosen tab; arrows move.
+        buttons_[k]->setFocusPolicy(current ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+void TabRows::step(int delta, bool focusTab) {
+    const int n = static_cast<int>(buttons_.size());
+    if (n == 0) return;
+    int i = tabs_->currentIndex();
+    for (int tries = 0; tries < n; ++tries) {
+        i = (i + delta + n) % n;
+        if (tabs_->isTabVisible(i) && tabs_->isTabEnabled(i)) break;
+    }
+    tabs_->setCurrentIndex(i);
+    if (focusTab) buttons_[static_cast<size_t>(i)]->setFocus(Qt::TabFocusReason);
 }
 
 int TabRows::place(int width, bool apply) const {
@@ -81,7 +153,34 @@ bool TabRows::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Show: setVisible(true); break;
         case QEvent::Hide: setVisible(false); break;
         case QEvent::EnabledChange: setEnabled(tabs_->isEnabled()); break;
+        case QEvent::KeyPress: {
+            // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp anywhere on the pages;
+            // the innermost tab row takes them first.
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (!(k->modifiers() & Qt::ControlModifier)) break;
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_PageDown) {
+                step(+1, false);
+                return true;
+            }
+            if (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp) {
+                step(-1, false);
+                return true;
+            }
+            break;
+        }
         default: break;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        // On a tab: the arrows, Home and End choose another tab.
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) {
+            switch (k->key()) {
+            case Qt::Key_Right: case Qt::Key_Down: step(+1, true); return true;
+            case Qt::Key_Left: case Qt::Key_Up: step(-1, true); return true;
+            case Qt::Key_Home: tabs_->setCurrentIndex(0); step(0, true); return true;
+            case Qt::Key_End: tabs_->setCurrentIndex(0); step(-1, true); return true;
+            default: break;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -6,9 +6,18 @@
 #include <QWidget>
 #include <vector>
 
-class QToolButton;
+#include <QToolButton>
+
+class QButtonGroup;
 
 namespace orvanta::ui {
+
+// One tab of the row (its own class so that assistive technology sees a page tab).
+class TabRowButton : public QToolButton {
+    Q_OBJECT
+public:
+    using QToolButton::QToolButton;
+};
 
 class TabRows : public QWidget {
     Q_OBJECT
@@ -28,7 +37,11 @@ protected:
 
 private:
     int place(int width, bool apply) const;  // lays the buttons out; returns the height used
+    void showCurrent(int index);
+    // Chooses the next (+1) or previous (-1) tab the user can see; 0 stays.
+    void step(int delta, bool focusTab);
     QTabWidget* tabs_;
+    QButtonGroup* group_ = nullptr;
     std::vector<QToolButton*> buttons_;  // one per tab index
 };
 
