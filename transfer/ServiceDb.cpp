@@ -26,8 +26,8 @@ uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8
 
 }  // namespace
 
-Record pack(const ServiceItem& item) {
-    Record r{};
+ServiceRecord pack(const ServiceItem& item) {
+    ServiceRecord r{};
     put32(&r[0], kMagic);
     put32(&r[4], item.distance);
     put16(&r[8], item.hours);
@@ -38,7 +38,7 @@ Record pack(const ServiceItem& item) {
 }
 
 std::optional<ServiceItem> unpack(std::span<const uint8_t> record) {
-    Record r{};
+    ServiceRecord r{};
     std::copy_n(record.begin(), std::min(record.size(), kRecordSize), r.begin());
     if (get32(&r[0]) != kMagic) return std::nullopt;
     ServiceItem item;
@@ -76,7 +76,7 @@ std::vector<uint8_t> serialize(const std::vector<ServiceItem>& items) {
     std::vector<uint8_t> out;
     out.reserve(items.size() * kRecordSize);
     for (const ServiceItem& item : items) {
-        const Record r = pack(item);
+        const ServiceRecord r = pack(item);
         out.insert(out.end(), r.begin(), r.end());
     }
     return out;

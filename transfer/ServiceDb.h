@@ -25,7 +25,8 @@ constexpr int kKmMin = 1, kKmMax = 1000000;
 constexpr int kMilesMin = 1, kMilesMax = 500000;
 constexpr int kHoursMax = 65535, kDaysMax = 65535;
 
-using Record = std::array<uint8_t, kRecordSize>;
+// ServiceRecord: one item as the file and the link carry it.
+using ServiceRecord = std::array<uint8_t, kRecordSize>;
 
 struct ServiceItem {
     std::string name;       // Windows-1251 bytes, without the terminator
@@ -36,7 +37,7 @@ struct ServiceItem {
 };
 
 // magic, distance, hours, days, the name cut to kNameMax bytes and a zero; zeros after it.
-Record pack(const ServiceItem& item);
+ServiceRecord pack(const ServiceItem& item);
 // The item of a record; none when the magic is not kMagic. A record cut short by the end
 // of its file reads its missing bytes as zeros.
 std::optional<ServiceItem> unpack(std::span<const uint8_t> record);

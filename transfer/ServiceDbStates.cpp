@@ -38,7 +38,7 @@ std::optional<std::string> ServiceDbTransfer::uploadRefusal(const db::FileRead& 
 ServiceDbTransfer::ServiceDbTransfer(std::string path, ServiceDbEvents events)
     : path_(std::move(path)), events_(std::move(events)) {}
 
-void ServiceDbTransfer::stopDownload(ConnectionLoop&, const std::string& why) {
+void ServiceDbTransfer::stopDownload(const std::string& why) {
     if (events_.downloadStopped) events_.downloadStopped();
     throw std::runtime_error("Service database download stopped: " + why + " \"" + db::kFileName +
                              "\" was not changed.");
@@ -59,7 +59,7 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
     });
     table.add(state::DownloadDbCount, [this](ConnectionLoop& l) {
         l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
-            stopDownload(l, "no answer from the module to command " + std::to_string(l.request().RequestCommand) +
+            stopDownload("no answer from the module to command " + std::to_string(l.request().RequestCommand) +
                                 " " + silenceFor() + ".");
         });
         if (l.received() < 2) return;
@@ -69,7 +69,7 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
     });
     table.add(state::DownloadDbBody, [this](ConnectionLoop& l) {
         l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
-            stopDownload(l, "the module sent " + std::to_string(l.received()) + " of " + std::to_string(count_) +
+            stopDownload("the module sent " + std::to_string(l.received()) + " of " + std::to_string(count_) +
                                 " bytes, then nothing " + silenceFor() + ".");
         });
         if (l.received() < count_) return;
@@ -80,7 +80,7 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         try {
             db::writeFile(path_, bytes);
         } catch (const std::exception& e) {
-            stopDownload(l, std::string(e.what()) + ".");
+            stopDownload(std::string(e.what()) + ".");
         }
         if (events_.downloaded) events_.downloaded();
     });

@@ -36,7 +36,7 @@ public:
     static std::optional<std::string> uploadRefusal(const db::FileRead& file, const std::string& path);
 
 private:
-    [[noreturn]] void stopDownload(connection::ConnectionLoop& l, const std::string& why);
+    [[noreturn]] void stopDownload(const std::string& why);
     [[noreturn]] void stopUpload(const std::string& why);
 
     std::string path_;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Bytes recordBytes(const ServiceItem& item) {
-    const Record r = pack(item);
+    const ServiceRecord r = pack(item);
     return Bytes(r.begin(), r.end());
 }
 
@@ -27,7 +27,7 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 TEST(ServiceRecord, PacksLittleEndianWithTheNameZeroTerminated) {
-    const Record r = pack({"Oil", 0x0001D4C0, 0x1234, 365});
+    const ServiceRecord r = pack({"Oil", 0x0001D4C0, 0x1234, 365});
     const Bytes head(r.begin(), r.begin() + 16);
     EXPECT_EQ(head, (Bytes{0x25, 0x73, 0xDA, 0xF2, 0xC0, 0xD4, 0x01, 0x00, 0x34, 0x12, 0x6D, 0x01, 'O', 'i', 'l', 0}));
     EXPECT_TRUE(std::all_of(r.begin() + 15, r.end(), [](uint8_t b) { return b == 0; }));
@@ -53,7 +53,7 @@ TEST(ServiceRecord, EdgeCasesOfTheFields) {
 }
 
 TEST(ServiceRecord, NameRunsToTheFirstZeroAtMost116Bytes) {
-    Record r = pack({"", 1, 1, 1});
+    ServiceRecord r = pack({"", 1, 1, 1});
     std::fill(r.begin() + 12, r.end(), 'a');  // no terminator at all
     EXPECT_EQ(unpack(r)->name, std::string(116, 'a'));
     r[12 + 5] = 0;  // bytes after the terminator carry no meaning

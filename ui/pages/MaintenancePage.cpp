@@ -175,8 +175,8 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
     h->addLayout(right);
 
     connect(&need(ctx_.shared.distanceUnit, "RadioGroup4"), &RadioGroup::itemIndexChanged, this,
-            [this] { showUnits(); });
-    showUnits();
+            [this] { TabSheet18Show(); });
+    TabSheet18Show();
 }
 
 MaintenancePage::~MaintenancePage() = default;
@@ -185,14 +185,14 @@ bool MaintenancePage::milesMode() const {
     return db::milesMode(need(ctx_.shared.distanceUnit, "RadioGroup4").itemIndex());
 }
 
-void MaintenancePage::showUnits() {
+void MaintenancePage::TabSheet18Show() {
     const bool miles = milesMode();
     km_->setEnabled(!miles);
     miles_->setEnabled(miles);
 }
 
 void MaintenancePage::showEvent(QShowEvent* event) {
-    showUnits();
+    TabSheet18Show();
     QWidget::showEvent(event);
 }
 

@@ -40,12 +40,15 @@ public:
     void downloadDb();      // "1.Download DB"
     void uploadDb();        // "3.Upload DB"
 
+    // Which distance box leads: the miles box in miles mode, else the km box. Run when
+    // the tab is shown and when the configuration's distance unit changes.
+    void TabSheet18Show();
+
 protected:
-    void showEvent(QShowEvent* event) override;  // the tab is shown: which distance box leads
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool milesMode() const;
-    void showUnits();
     int selectedRow() const;
     // The item the editors describe; none, with the reason shown, when its name cannot be stored.
     std::optional<transfer::db::ServiceItem> itemFromEditors();
