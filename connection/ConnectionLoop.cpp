@@ -155,6 +155,7 @@ void ConnectionLoop::Post(int32_t state) {
                                       (running_ ? "" : " (not connected: dropped at the next Connect)"));
     session_.request.ConnState = state;
     clearNotice();
+    clearDeadline();
     if (running_ && !opening_) schedulePass();
 }
 
@@ -196,7 +197,12 @@ void ConnectionLoop::pass() {
     const int32_t before = r.ConnState;
     consumed_ = 0;
     retryMs_.reset();
-    const StateAction* action = states_.find(before);
+    deadlineAsked_.reset();
+    // A wait that ran out: its expiry runs instead of the state.
+    StateAction expired;
+    if (deadlineDue_ && deadlineState_ == before) expired = deadlineAction_;
+    if (deadlineDue_) clearDeadline();
+    const StateAction* action = expired ? &expired : states_.find(before);
     if (action) {
         inPass_ = true;
         try {
@@ -207,6 +213,7 @@ void ConnectionLoop::pass() {
             inPass_ = false;
             r.ConnState = kIdleState;
             clearNotice();
+            clearDeadline();
             observer_.errorRaised(e.what());
             return;
         }
@@ -216,9 +223,12 @@ void ConnectionLoop::pass() {
         trace::print(trace::Loop, "state " + std::to_string(before) + " -> " + std::to_string(r.ConnState));
     if (r.ConnState != before || consumed_ > 0 || r.StopFlag) {
         clearNotice();
+        clearDeadline();
         schedulePass();
         return;
     }
+    if (deadlineAsked_) armDeadline(before);
+    else clearDeadline();
     if (retryMs_) {
         if (retryTimer_) scheduler_.cancelTimer(retryTimer_);
         std::weak_ptr<ConnectionLoop*> weak = alive_;
@@ -248,10 +258,12 @@ void ConnectionLoop::finish() {
 }
 
 void ConnectionLoop::cancelTimers() {
-    for (Scheduler::TimerId* t : {&openTimer_, &retryTimer_, &noticeTimer_}) {
+    for (Scheduler::TimerId* t : {&openTimer_, &retryTimer_, &noticeTimer_, &deadlineTimer_}) {
         if (*t) scheduler_.cancelTimer(*t);
         *t = 0;
     }
+    deadlineDue_ = false;
+    deadlineAction_ = nullptr;
 }
 
 void ConnectionLoop::armNotice(int32_t state) {
@@ -279,6 +291,32 @@ void ConnectionLoop::clearNotice() {
         noticeShown_ = false;
         observer_.statusText(1, "");
     }
+}
+
+void ConnectionLoop::armDeadline(int32_t state) {
+    // Still the same wait with nothing new in: the running deadline stands.
+    const uint32_t in = port_.TotalReceived();
+    if (deadlineTimer_ && deadlineState_ == state && deadlineReceived_ == in) return;
+    if (deadlineTimer_) scheduler_.cancelTimer(deadlineTimer_);
+    deadlineState_ = state;
+    deadlineReceived_ = in;
+    deadlineAction_ = std::move(deadlineAsked_->second);
+    std::weak_ptr<ConnectionLoop*> weak = alive_;
+    deadlineTimer_ = scheduler_.startTimer(deadlineAsked_->first, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        ConnectionLoop& l = **self;
+        l.deadlineTimer_ = 0;
+        l.deadlineDue_ = true;
+        l.schedulePass();
+    });
+}
+
+void ConnectionLoop::clearDeadline() {
+    if (deadlineTimer_) scheduler_.cancelTimer(deadlineTimer_);
+    deadlineTimer_ = 0;
+    deadlineDue_ = false;
+    deadlineAction_ = nullptr;
 }
 
 void ConnectionLoop::onPortEvent(serial::PortEvent e) {
@@ -337,5 +375,7 @@ void ConnectionLoop::read(std::span<uint8_t> into) {
 void ConnectionLoop::retryAfter(uint32_t ms) { retryMs_ = ms; }
 
 void ConnectionLoop::expectReply(std::string what) { awaiting_ = std::move(what); }
+
+void ConnectionLoop::giveUpAfter(uint32_t ms, StateAction onExpiry) { deadlineAsked_.emplace(ms, std::move(onExpiry)); }
 
 }  // namespace orvanta::connection

@@ -118,6 +118,11 @@ public:
     void retryAfter(uint32_t ms);
     // Names what the current exchange waits for, for the no-reply notice.
     void expectReply(std::string what);
+    // A waiting state gives up when nothing arrives for ms: onExpiry then runs once in
+    // its place (it sets the next state, or throws to end the request with a message).
+    // Bytes arriving start the wait again; moving on or a new request cancels it. Ask on
+    // every pass that waits.
+    void giveUpAfter(uint32_t ms, StateAction onExpiry);
     uint32_t nowMs() const { return scheduler_.nowMs(); }
 
 private:
@@ -129,6 +134,8 @@ private:
     void cancelTimers();
     void armNotice(int32_t state);
     void clearNotice();
+    void armDeadline(int32_t state);
+    void clearDeadline();
     void onPortEvent(serial::PortEvent e);
     void report(LinkStatus::Kind kind, std::string why = {});
 
@@ -156,6 +163,13 @@ private:
     Scheduler::TimerId noticeTimer_ = 0;
     int32_t noticeState_ = 0;
     bool noticeShown_ = false;
+    // giveUpAfter: asked in this pass; armed for deadlineState_ while nothing arrives.
+    std::optional<std::pair<uint32_t, StateAction>> deadlineAsked_;
+    Scheduler::TimerId deadlineTimer_ = 0;
+    int32_t deadlineState_ = 0;
+    uint32_t deadlineReceived_ = 0;
+    StateAction deadlineAction_;
+    bool deadlineDue_ = false;
     // The link went away: nothing can answer, so no reply is awaited (no notice).
     bool lost_ = false;
 

@@ -120,6 +120,8 @@ ModuleState ModuleState::defaults() {
     s.serviceDb.push_back(serviceRecord({"Air filter", 30000, 0, 730}));
     s.serviceDb.push_back(serviceRecord({"Brake fluid", 60000, 0, 730}));
     s.serviceDb.push_back(serviceRecord({"Timing belt", 90000, 0, 0xFFFF}));
+    // The module's own lists are Cyrillic, in Windows-1251: "Свечи зажигания" (spark plugs).
+    s.serviceDb.push_back(serviceRecord({"\xD1\xE2\xE5\xF7\xE8 \xE7\xE0\xE6\xE8\xE3\xE0\xED\xE8\xFF", 30000, 0, 0}));
     return s;
 }
 
@@ -273,14 +275,14 @@ void ModuleSim::handleCommand(const Frame& f) {
         break;
     }
     case 67: state_.serviceDb.clear(); break;
-    case 69:  // erase and restore the default database; also opens an upload
+    case 69:  // erase and restore the default database, acknowledged: also opens an upload
         state_.serviceDb = ModuleState::defaults().serviceDb;
+        dbRecordsSinceOpen_ = 0;
         reply({0x45});
         break;
-    case 70: {
+    case 70: {  // one record of an upload: the first after command 69 replaces the defaults
         if (b.size() < P + 1 + 128) break;
-        uint8_t index = b[P];
-        if (index == 0) state_.serviceDb.clear();
+        if (dbRecordsSinceOpen_++ == 0) state_.serviceDb.clear();
         std::array<uint8_t, 128> rec{};
         std::copy_n(b.begin() + P + 1, 128, rec.begin());
         state_.serviceDb.push_back(rec);

@@ -95,6 +95,8 @@ private:
     ModuleState state_;
     Bytes pending_;
     uint8_t imageSlot_ = 0xFF;
+    // Records received since the last command 69; the record index is not relied on.
+    size_t dbRecordsSinceOpen_ = 0;
 };
 
 }  // namespace orvanta::sim

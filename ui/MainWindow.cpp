@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
 #include "ui/pages/ConfigPage.h"
+#include "ui/pages/MaintenancePage.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
@@ -36,7 +38,10 @@ const char* kCaption = "Shell Orvanta (HW ver. 7.x)  22/02/2026";
 }  // namespace
 
 TForm3::TForm3(WindowOptions options, QWidget* parent)
-    : QMainWindow(parent), extraPorts_(std::move(options.extraPorts)) {
+    : QMainWindow(parent),
+      extraPorts_(std::move(options.extraPorts)),
+      dataFolder_(options.dataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                               : options.dataFolder) {
     setObjectName("Form3");
     scheduler_ = std::make_unique<connection::QtScheduler>(this);
     nrComm1_ = std::make_unique<serial::TnrComm>(serial::createPlatformSerialDevice(),
@@ -250,7 +255,8 @@ QWidget* TForm3::buildCentre() {
     addPage(createDiagnosticsPage(c), "Diagnostics", false);
     addPage(empty("TabSheet17"), "TabSheet17", false);
     addPage(createUserCalibrationPage(c), "User Calibration", true);
-    addPage(createMaintenancePage(c), "Maintenance", true);
+    maintenancePage_ = new MaintenancePage(c, dataFolder_);
+    addPage(maintenancePage_, "Maintenance", true);
     addPage(createAutoDiagPage(c), "AutoDiag Setup", true);
     addPage(empty("TabSheet28"), "Protected settings", false);
     addPage(createExtendedPage(c), "Extended", true);
@@ -313,6 +319,8 @@ void TForm3::buildStatusBar() {
 }
 
 void TForm3::FormCreate() {
+    // The service database's working copy from the last run.
+    maintenancePage_->LoadTODB();
     // The display-type boxes of "Screen Setup" and "Installer" offer the "Config" page's list.
     const SharedEditors& shared = pageContext_->shared;
     for (ComboBox* copy : shared.lcdTypeCopies) replaceItems(copy, &need(shared.lcdTypes, "ComboBox4"));

@@ -36,9 +36,12 @@ struct WindowOptions {
     std::unique_ptr<serial::PortSource> portSource;
     // Ports to list besides those found, selected at start when given (--port, --simulate).
     std::vector<serial::FoundPort> extraPorts;
+    // The user's data folder ("to.bin"); the platform's per-user application data folder when empty.
+    QString dataFolder;
 };
 
 class ConfigPage;
+class MaintenancePage;
 
 class TForm3 : public QMainWindow, private connection::LoopObserver, private connection::HandshakeView {
     Q_OBJECT
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<connection::ConnectionLoop> loop_;
     std::unique_ptr<PortWatcher> portWatcher_;  // after nrComm1_: it goes first
     std::vector<serial::FoundPort> extraPorts_;
+    QString dataFolder_;
     std::unique_ptr<PageContext> pageContext_;
 
     // Left panel.
@@ -116,6 +120,7 @@ private:
     QTabWidget* pages_ = nullptr;                // cxPageControl1
     TabRows* tabRows_ = nullptr;  // the page control's tab row, wrapping onto several lines
     ConfigPage* configPage_ = nullptr;
+    MaintenancePage* maintenancePage_ = nullptr;
 
     QProgressBar* progressBar_ = nullptr;        // ProgressBar1
     QStatusBar* statusBar_ = nullptr;            // StatusBar1

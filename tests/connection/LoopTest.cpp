@@ -318,6 +318,58 @@ TEST_F(LoopTest, ErrorInsideAStateIsShownAndTheConnectionStaysUsable) {
     EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x03}));
 }
 
+// A state waiting for 4 bytes gives up after 1 s of silence; each arrival starts the
+// second again, and moving on or another request cancels it.
+TEST_F(LoopTest, AWaitGivesUpAfterItsDeadlineOfSilence) {
+    connectAndGreet();
+    int expired = 0;
+    loop.states().add(700, [](ConnectionLoop& l) {
+        l.sendCommand(99);
+        l.setState(701);
+    });
+    loop.states().add(701, [&expired](ConnectionLoop& l) {
+        l.giveUpAfter(1000, [&expired](ConnectionLoop& l) {
+            ++expired;
+            throw std::runtime_error("gave up after " + std::to_string(l.received()) + " bytes");
+        });
+        if (l.received() < 4) return;
+        l.setState(kIdleState);
+    });
+
+    loop.Post(700);
+    clock.run();
+    clock.advance(999);
+    EXPECT_EQ(state(), 701);
+    port.feed({1});
+    clock.run();
+    clock.advance(999);
+    EXPECT_EQ(expired, 0) << "bytes arrived: the wait starts again";
+    clock.advance(1);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(state(), kIdleState);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0], "gave up after 1 bytes");
+
+    // Completed in time: nothing fires later.
+    loop.Post(700);
+    clock.run();
+    port.feed({1, 2, 3, 4});
+    clock.run();
+    EXPECT_EQ(state(), kIdleState);
+    clock.advance(5000);
+    EXPECT_EQ(expired, 1);
+
+    // Another request replaces the wait before its deadline.
+    loop.Post(700);
+    clock.run();
+    clock.advance(500);
+    loop.Post(50, 3);
+    clock.run();
+    clock.advance(5000);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(rec.errors.size(), 1u);
+}
+
 TEST_F(LoopTest, RequestPostedBeforeConnectIsNeverPerformed) {
     loop.Post(51, 29, 7);
     connect();

@@ -94,8 +94,9 @@ TEST(RequestControls, EachButtonPostsItsStateCommandAndFrame) {
         {"Button182312312321", "Format flash1", req::FormatFlash1, test::kNoParam, Bytes{0xA6, 0x01, 102}},
         {"Button18sss333", "Low spi speed", req::LowSpiSpeed, test::kNoParam, Bytes{0xA6, 0x01, 103}},
         {"BitBtn35", "Wipe system sector", req::EraseConfig, test::kNoParam, Bytes{0xA6, 0x01, 16}},
-        {"BitBtn54", "1.Download DB", req::DownloadDb, test::kNoParam, notYet},
-        {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, notYet},
+        // The download writes "to.bin" into the window's data folder; the upload sends it.
+        {"BitBtn54", "1.Download DB", req::DownloadDb, test::kNoParam, Bytes{0xA6, 0x01, 66}},
+        {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, Bytes{0xA6, 0x01, 69}},
         {"BitBtn70", "1. Read Config", rec::Polling.read, test::kNoParam, Bytes{0xA6, 0x01, 73}},
         {"BitBtn83", "4. Read ", rec::DiagParams.read, test::kNoParam, Bytes{0xA6, 0x01, 105}},
         {"BitBtn18", "Reboot", req::Reboot, test::kNoParam, Bytes{0xA6, 0x01, 26}},  // last: it ends the connection
@@ -125,6 +126,31 @@ TEST(RequestControls, SavesBeforeAnyReadSendTheStartingEditors) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
     for (const test::RequestControl& r : rows) test::expectRequest(h, r);
+}
+
+TEST(RequestControls, DownloadEmptiesTheItemListEvenWithoutAConnection) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QFile file(QDir(data.path()).filePath("to.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const char* name : {"Oil", "Brakes"}) {
+        QByteArray record(128, 0);
+        record.replace(0, 4, QByteArray("\x25\x73\xDA\xF2", 4));
+        record.replace(12, static_cast<int>(qstrlen(name)), name);
+        file.write(record);
+    }
+    file.close();
+    ui::WindowOptions options;
+    options.dataFolder = data.path();
+    WindowHarness h({}, std::move(options));
+    connectAndDisconnect(h);
+    auto* list = h.find<QListWidget>("ListBox1");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    h.click("BitBtn54");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(h.window().session().request.ConnState, connection::req::DownloadDb.state);
+    EXPECT_EQ(file.size(), 256) << "\"to.bin\" waits for the module's database";
 }
 
 TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {

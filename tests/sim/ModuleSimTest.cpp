@@ -117,6 +117,19 @@ TEST(ModuleSim, ServiceDatabaseDownloadAndUpload) {
     EXPECT_EQ(m.state().serviceDb.size(), 2u);
     send(m, frame(67));
     EXPECT_TRUE(m.state().serviceDb.empty());
+
+    // An upload replaces the database from its first record on, whatever the index byte
+    // says once it has wrapped past 255.
+    m.options.badDbAck = false;
+    send(m, frame(69));
+    EXPECT_EQ(m.state().serviceDb.size(), n) << "command 69 restores the defaults";
+    for (size_t i = 0; i < 300; ++i) {
+        Bytes r(129, static_cast<uint8_t>(i));
+        r[0] = static_cast<uint8_t>(i);
+        send(m, frame(70, r));
+    }
+    ASSERT_EQ(m.state().serviceDb.size(), 300u);
+    EXPECT_EQ(m.state().serviceDb[299][0], static_cast<uint8_t>(299));
 }
 
 TEST(ModuleSim, ImageFramesAreAcceptedAndSummed) {

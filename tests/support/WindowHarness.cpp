@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@ namespace orvanta::test {
 std::string hex(const Bytes& b) { return connection::hexBytes(b); }
 
 WindowHarness::WindowHarness(const sim::Faults& faults, ui::WindowOptions options) {
+    if (options.dataFolder.isEmpty()) {
+        ownDataFolder_ = std::make_unique<QTemporaryDir>();
+        options.dataFolder = ownDataFolder_->path();
+    }
+    dataFolder_ = options.dataFolder;
     sim_ = std::make_unique<sim::PtyServer>();
     sim_->setFaults(faults);
     sim_->start();

@@ -8,6 +8,7 @@
 #include "sim/PtyServer.h"
 #include "ui/MainWindow.h"
 
+class QTemporaryDir;
 class QWidget;
 
 namespace orvanta::test {
@@ -16,6 +17,7 @@ using Bytes = std::vector<uint8_t>;
 
 class WindowHarness {
 public:
+    // Without a data folder in options, the window gets a fresh empty one of its own.
     explicit WindowHarness(const sim::Faults& faults = {}, ui::WindowOptions options = {});
     ~WindowHarness();
 
@@ -24,6 +26,7 @@ public:
 
     ui::TForm3& window() { return *window_; }
     sim::PtyServer& sim() { return *sim_; }
+    const QString& dataFolder() const { return dataFolder_; }
 
     template <class T = QWidget>
     T* find(const QString& name) const {
@@ -45,6 +48,8 @@ public:
     static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 3000);
 
 private:
+    std::unique_ptr<QTemporaryDir> ownDataFolder_;
+    QString dataFolder_;
     std::unique_ptr<sim::PtyServer> sim_;
     std::unique_ptr<ui::TForm3> window_;
     size_t mark_ = 0;

@@ -180,6 +180,7 @@ QWidget* ConfigPage::buildUnits() {
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
     distance_ = new RadioGroup("RadioGroup4", "Distance:", items(sys::kDistanceUnits), 2, g);
+    ctx_.shared.distanceUnit = distance_;
     volume_ = new RadioGroup("RadioGroup5", "Volume:", items(sys::kVolumeUnits), 2, g);
     temperature_ = new RadioGroup("RadioGroup6", "Temp.:", items(sys::kTemperatureUnits), 2, g);
     pressure_ = new RadioGroup("RadioGroup7", "Pressure:", items(sys::kPressureUnits), 2, g);

@@ -1,6 +1,10 @@
 // "Maintenance": the service-records database. The item list and its editors, the
 // download and upload of the database, and the two module-side erasures, which ask first.
+#include "ui/pages/MaintenancePage.h"
+
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,19 +12,28 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <QWidget>
 
+#include "records/SysBackup.h"
+#include "transfer/Cp1251.h"
 #include "ui/pages/PageContext.h"
-#include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
+#include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::ui {
 
 namespace {
 
 namespace req = connection::req;
+namespace db = transfer::db;
+
+QString nameText(const std::string& bytes) { return QString::fromStdU16String(transfer::cp1251::decode(bytes)); }
+
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString quoted(const QString& s) { return "\"" + s + "\""; }
 
 void confirmThenPost(PageContext& ctx, QWidget* page, const QString& question, connection::Request request) {
     kit::confirmThen(ctx, page, question, [&ctx, request] { ctx.loop.Post(request); });
@@ -28,93 +41,305 @@ void confirmThenPost(PageContext& ctx, QWidget* page, const QString& question, c
 
 }  // namespace
 
-QWidget* createMaintenancePage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet18");
-    auto* h = new QHBoxLayout(page);
+MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), folder_(dataFolder), path_(QDir(dataFolder).filePath(db::kFileName)) {
+    setObjectName("TabSheet18");
+    transfer_ = std::make_unique<transfer::ServiceDbTransfer>(
+        localPath(path_),
+        transfer::ServiceDbEvents{
+            [this] {
+                LoadTODB();
+                ctx_.showStatus(QString("Downloaded %1 service items into %2").arg(items_.size()).arg(path_));
+            },
+            [this] { LoadTODB(); },
+            [this](size_t records) {
+                ctx_.showStatus(QString("Uploaded %1 service records to the module").arg(records));
+            }});
+    transfer_->addStates(ctx.loop.states());
+
+    auto* h = new QHBoxLayout(this);
     h->setContentsMargins(8, 8, 8, 8);
     h->setSpacing(10);
 
-    // The items, by name.
+    // The items, by name, and where they are kept.
     auto* left = new QVBoxLayout;
-    left->addWidget(makeLabel("LabelServiceItems", "Service items", page));
-    auto* items = new QListWidget(page);
-    items->setObjectName("ListBox1");
-    items->setMinimumSize(300, 360);
-    left->addWidget(items, 1);
+    left->addWidget(makeLabel("LabelServiceItems", "Service items", this));
+    list_ = new QListWidget(this);
+    list_->setObjectName("ListBox1");
+    list_->setAccessibleName("Service items");
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setMinimumSize(300, 320);
+    // Only the user's choice fills the editors; the list's own rebuilds are silent.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
+    left->addWidget(list_, 1);
     auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(makeButton("SpeedButton3", "+ Add list item.", page));
-    listButtons->addWidget(makeButton("SpeedButton4", "- Delete Last Items", page));
+    auto* add = makeButton("SpeedButton3", "+ Add list item.", this);
+    connect(add, &QPushButton::clicked, this, [this] { addItem(); });
+    auto* remove = makeButton("SpeedButton4", "- Delete Last Items", this);
+    connect(remove, &QPushButton::clicked, this, [this] { deleteLastItem(); });
+    listButtons->addWidget(add);
+    listButtons->addWidget(remove);
     left->addLayout(listButtons);
+    status_ = makeLabel("LabelDbStatus", "", this);
+    status_->setWordWrap(true);
+    left->addWidget(status_);
+    file_ = makeLabel("LabelDbFile", "Kept in: " + QDir::toNativeSeparators(path_), this);
+    file_->setWordWrap(true);
+    file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    file_->setToolTip("The working copy: every edit rewrites it, 1.Download DB replaces it, 3.Upload DB sends it.");
+    left->addWidget(file_);
     h->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
 
     // The selected item.
-    auto* record = makeGroup("GroupBoxServiceRecord", "Service record", page);
+    auto* record = makeGroup("GroupBoxServiceRecord", "Service record", this);
     auto* g = new QGridLayout(record);
     g->setContentsMargins(8, 10, 8, 8);
     g->setHorizontalSpacing(6);
-    auto* name = new QLineEdit(record);
-    name->setObjectName("Edit14");
-    name->setMinimumWidth(240);
-    g->addWidget(name, 0, 0, 1, 4);
+    name_ = new QLineEdit(record);
+    name_->setObjectName("Edit14");
+    name_->setAccessibleName("Service item name");
+    name_->setMaxLength(static_cast<int>(db::kNameMax));
+    name_->setMinimumWidth(240);
+    g->addWidget(name_, 0, 0, 1, 4);
 
-    auto* km = new SpinEdit("SpinEdit120", 1, 1000000, 1, 1, record);
-    auto* miles = new SpinEdit("SpinEdit126", 1, 500000, 1, 1, record);
-    auto* hours = new SpinEdit("SpinEdit121", 0, 65535, 0, 1, record);
-    auto* days = new SpinEdit("SpinEdit123", 0, 65535, 0, 1, record);
+    km_ = new SpinEdit("SpinEdit120", db::kKmMin, db::kKmMax, 1, 1, record);
+    km_->setAccessibleName("Service item distance, km");
+    miles_ = new SpinEdit("SpinEdit126", db::kMilesMin, db::kMilesMax, 1, 1, record);
+    miles_->setAccessibleName("Service item distance, miles");
+    hours_ = new SpinEdit("SpinEdit121", 0, db::kHoursMax, 0, 1, record);
+    hours_->setAccessibleName("Service item engine hours");
+    days_ = new SpinEdit("SpinEdit123", 0, db::kDaysMax, 0, 1, record);
+    days_->setAccessibleName("Service item days");
     g->addWidget(makeLabel("LabelDistance", "Distance Km", record), 1, 0);
-    g->addWidget(km, 1, 1);
+    g->addWidget(km_, 1, 1);
     g->addWidget(makeLabel("LabelKm", "KM", record), 1, 2);
-    g->addWidget(miles, 2, 1);
+    g->addWidget(miles_, 2, 1);
     g->addWidget(makeLabel("LabelMiles", "ml", record), 2, 2);
     g->addWidget(makeLabel("LabelHours", "Time Motor hours", record), 3, 0);
-    g->addWidget(hours, 3, 1);
+    g->addWidget(hours_, 3, 1);
     g->addWidget(makeLabel("LabelDays", "Days", record), 4, 0);
-    g->addWidget(days, 4, 1);
-    g->addWidget(makeCheck("CheckBox38", "Miliage", record), 1, 3);
-    g->addWidget(makeCheck("CheckBox39", "Hours", record), 3, 3);
-    g->addWidget(makeCheck("CheckBox40", "Days", record), 4, 3);
+    g->addWidget(days_, 4, 1);
+    struct Mark {
+        const char* name;
+        const char* caption;
+        int row;
+    };
+    for (const Mark& mark : {Mark{"CheckBox38", "Miliage", 1}, Mark{"CheckBox39", "Hours", 3},
+                             Mark{"CheckBox40", "Days", 4}}) {
+        QCheckBox* c = makeCheck(mark.name, mark.caption, record);
+        c->setEnabled(false);
+        c->setToolTip("Shown for reference; the service record does not store it.");
+        g->addWidget(c, mark.row, 3);
+    }
     g->setColumnStretch(3, 1);
+    // The enabled distance box drives the disabled one.
+    connect(km_, &QSpinBox::valueChanged, this, [this](int km) {
+        if (!miles_->isEnabledTo(this)) miles_->setClamped(db::milesFromKm(km));
+    });
+    connect(miles_, &QSpinBox::valueChanged, this, [this](int miles) {
+        if (!km_->isEnabledTo(this)) km_->setClamped(db::kmFromMiles(miles));
+    });
     right->addWidget(record);
 
     // The numbered buttons give the order of work: download, edit and save, upload.
-    auto* db = makeGroup("GroupBoxDatabase", "Database", page);
-    auto* d = new QVBoxLayout(db);
+    auto* dbBox = makeGroup("GroupBoxDatabase", "Database", this);
+    auto* d = new QVBoxLayout(dbBox);
     d->setContentsMargins(8, 10, 8, 8);
-    auto* download = makeButton("BitBtn54", "1.Download DB", db, true);
-    kit::declareRequest(download, req::DownloadDb.state);
-    QObject::connect(download, &QPushButton::clicked, page, [&ctx, items] {
-        items->clear();
-        ctx.loop.Post(req::DownloadDb);
-    });
-    d->addWidget(download);
-    d->addWidget(makeButton("BitBtn62", "2.Save Record", db, true));
-    auto* upload = makeButton("BitBtn63", "3.Upload DB", db, true);
-    kit::declareRequest(upload, req::UploadDb.state);
-    QObject::connect(upload, &QPushButton::clicked, page, [&ctx] { ctx.loop.Post(req::UploadDb); });
-    d->addWidget(upload);
-    right->addWidget(db);
+    d->addWidget(kit::handlerButton(dbBox, "BitBtn54", "1.Download DB", req::DownloadDb.state, [this] { downloadDb(); },
+                                    true));
+    auto* save = makeButton("BitBtn62", "2.Save Record", dbBox, true);
+    connect(save, &QPushButton::clicked, this, [this] { saveRecord(); });
+    d->addWidget(save);
+    d->addWidget(
+        kit::handlerButton(dbBox, "BitBtn63", "3.Upload DB", req::UploadDb.state, [this] { uploadDb(); }, true));
+    right->addWidget(dbBox);
 
-    auto* module = makeGroup("GroupBoxModuleDatabase", "Service data in the module", page);
+    auto* module = makeGroup("GroupBoxModuleDatabase", "Service data in the module", this);
     auto* m = new QVBoxLayout(module);
     m->setContentsMargins(8, 10, 8, 8);
     auto* restore = makeButton("BitBtn66", "Restore default DB from Disk", module);
     kit::declareRequest(restore, req::RestoreDefaultDb.state);
-    QObject::connect(restore, &QPushButton::clicked, page,
-                     [&ctx, page] { confirmThenPost(ctx, page, "Database TO will be erased", req::RestoreDefaultDb); });
+    connect(restore, &QPushButton::clicked, this,
+            [this] { confirmThenPost(ctx_, this, "Database TO will be erased", req::RestoreDefaultDb); });
     m->addWidget(restore);
     auto* reset = makeButton("BitBtn46", "Reset ALL Service Records!", module);
     kit::declareRequest(reset, req::EraseServiceData.state);
-    QObject::connect(reset, &QPushButton::clicked, page,
-                     [&ctx, page] { confirmThenPost(ctx, page, "All service data will be erased", req::EraseServiceData); });
+    connect(reset, &QPushButton::clicked, this,
+            [this] { confirmThenPost(ctx_, this, "All service data will be erased", req::EraseServiceData); });
     m->addWidget(reset);
     right->addWidget(module);
     right->addStretch(1);
     h->addLayout(right);
-    return page;
+
+    connect(&need(ctx_.shared.distanceUnit, "RadioGroup4"), &RadioGroup::itemIndexChanged, this,
+            [this] { TabSheet18Show(); });
+    TabSheet18Show();
+}
+
+MaintenancePage::~MaintenancePage() = default;
+
+bool MaintenancePage::milesMode() const {
+    return db::milesMode(need(ctx_.shared.distanceUnit, "RadioGroup4").itemIndex());
+}
+
+void MaintenancePage::TabSheet18Show() {
+    const bool miles = milesMode();
+    km_->setEnabled(!miles);
+    miles_->setEnabled(miles);
+}
+
+void MaintenancePage::showEvent(QShowEvent* event) {
+    TabSheet18Show();
+    QWidget::showEvent(event);
+}
+
+int MaintenancePage::selectedRow() const {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    return selected.isEmpty() ? -1 : list_->row(selected.front());
+}
+
+void MaintenancePage::setStatus(const QString& text) {
+    status_->setText(text);
+    status_->setToolTip(text);
+}
+
+void MaintenancePage::LoadTODB() {
+    const db::FileRead f = db::readFile(localPath(path_));
+    switch (f.result) {
+    case db::FileRead::Result::Absent:
+        setStatus(QString("No %1 yet: 1.Download DB brings the module's database.").arg(quoted(db::kFileName)));
+        return;
+    case db::FileRead::Result::Failed:
+        // The list keeps what it had: nothing of it is lost because the file cannot be read.
+        setStatus(QString::fromStdString(f.message));
+        return;
+    case db::FileRead::Result::Read: break;
+    }
+    const db::Contents c = db::parse(f.bytes);
+    items_ = c.items;
+    showItems();
+    QString text = QString("%1 items in %2.").arg(items_.size()).arg(quoted(db::kFileName));
+    if (c.skipped)
+        text += QString(" %1 records without a valid marker were left out; the next save drops them.").arg(c.skipped);
+    if (c.cutShort) text += " The last record was cut short by the end of the file; its missing bytes read as 0.";
+    setStatus(text);
+}
+
+void MaintenancePage::showItems() {
+    const int selected = selectedRow();
+    const QSignalBlocker quiet(list_);
+    list_->clear();
+    for (const db::ServiceItem& item : items_) list_->addItem(nameText(item.name));
+    if (selected >= 0 && selected < list_->count()) {
+        list_->setCurrentRow(selected);
+        list_->item(selected)->setSelected(true);
+    }
+}
+
+void MaintenancePage::ListBox1Click() {
+    const int row = selectedRow();
+    if (row < 0 || row >= static_cast<int>(items_.size())) {
+        name_->clear();
+        for (SpinEdit* s : {km_, miles_, hours_, days_}) s->setClamped(0);
+        return;
+    }
+    const db::ServiceItem& item = items_[static_cast<size_t>(row)];
+    name_->setText(nameText(item.name));
+    km_->setClamped(item.distance);
+    miles_->setClamped(db::milesFromKm(km_->value()));
+    hours_->setClamped(item.hours);
+    days_->setClamped(item.days);
+}
+
+std::optional<db::ServiceItem> MaintenancePage::itemFromEditors() {
+    const std::u16string text = name_->text().left(static_cast<int>(db::kNameMax)).toStdU16String();
+    const transfer::cp1251::Encoded name = transfer::cp1251::encode(text);
+    if (name.refusedAt) {
+        const size_t at = *name.refusedAt;
+        // A character outside the basic plane is two code units: name it whole.
+        const size_t units = (QChar::isHighSurrogate(text[at]) && at + 1 < text.size()) ? 2 : 1;
+        const QString c = QString::fromStdU16String(text.substr(at, units));
+        ctx_.showError(QString("%1 in the name cannot be stored: the module's item names take Latin and Cyrillic "
+                               "letters, digits and common signs only (Windows-1251). Nothing was changed.")
+                           .arg(quoted(c)));
+        return std::nullopt;
+    }
+    db::ServiceItem item;
+    item.name = name.bytes;
+    item.distance = static_cast<uint32_t>(db::distanceFromEditors(milesMode(), km_->value(), miles_->value()));
+    item.hours = static_cast<uint16_t>(hours_->value());
+    item.days = static_cast<uint16_t>(days_->value());
+    return item;
+}
+
+bool MaintenancePage::rewrite(std::vector<db::ServiceItem> items) {
+    const std::vector<uint8_t> bytes = db::serialize(items);
+    try {
+        QDir().mkpath(folder_);
+        db::writeFile(localPath(path_), bytes);
+    } catch (const records::BackupFileError& e) {
+        ctx_.showError(QString::fromStdString(e.what()) + " Nothing was changed.");
+        return false;
+    }
+    items_ = std::move(items);
+    showItems();
+    setStatus(QString("%1 items in %2.").arg(items_.size()).arg(quoted(db::kFileName)));
+    return true;
+}
+
+void MaintenancePage::saveRecord() {
+    const int row = selectedRow();
+    if (row < 0 || row >= static_cast<int>(items_.size())) {
+        auto* box = new QMessageBox(QMessageBox::Warning, "Warning", "Select record to edit", QMessageBox::Yes,
+                                    ctx_.window);
+        box->setObjectName("SelectRecordBox");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    std::optional<db::ServiceItem> item = itemFromEditors();
+    if (!item) return;
+    std::vector<db::ServiceItem> items = items_;
+    items[static_cast<size_t>(row)] = std::move(*item);
+    rewrite(std::move(items));
+}
+
+void MaintenancePage::addItem() {
+    std::optional<db::ServiceItem> item = itemFromEditors();
+    if (!item) return;
+    std::vector<db::ServiceItem> items = items_;
+    items.push_back(std::move(*item));
+    rewrite(std::move(items));
+}
+
+void MaintenancePage::deleteLastItem() {
+    if (items_.empty()) return;
+    std::vector<db::ServiceItem> items = items_;
+    items.pop_back();
+    rewrite(std::move(items));
+}
+
+void MaintenancePage::downloadDb() {
+    // The list waits empty for the module's database; "to.bin" is replaced only once
+    // the whole of it is in.
+    items_.clear();
+    showItems();
+    setStatus(QString("Emptied for 1.Download DB; %1 is unchanged until the module's database is in.")
+                  .arg(quoted(db::kFileName)));
+    QDir().mkpath(folder_);
+    ctx_.loop.Post(req::DownloadDb);
+}
+
+void MaintenancePage::uploadDb() {
+    const std::string path = localPath(path_);
+    if (auto refused = transfer::ServiceDbTransfer::uploadRefusal(db::readFile(path), path)) {
+        ctx_.showError(QString::fromStdString(*refused));
+        return;
+    }
+    ctx_.loop.Post(req::UploadDb);
 }
 
 }  // namespace orvanta::ui

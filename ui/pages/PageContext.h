@@ -18,6 +18,7 @@ class QWidget;
 namespace orvanta::ui {
 
 class ComboBox;
+class RadioGroup;
 class SpinEdit;
 
 // Filled by the page that owns each editor while the window is built; used by the
@@ -34,6 +35,8 @@ struct SharedEditors {
     std::array<QLineEdit*, 4> imageSlotBoxes{};  // Edit5, Edit11, Edit12, Edit13
     // "Extra Coding": the two level warnings the installer codes switch together.
     std::array<QCheckBox*, 2> levelWarnings{};   // CheckBox48, CheckBox49
+    // "Config": the distance unit, which "Maintenance" shows its distances in.
+    RadioGroup* distanceUnit = nullptr;          // RadioGroup4
 };
 
 template <class T>

@@ -17,7 +17,6 @@ QWidget* createKeysEmulPage(PageContext& ctx);         // cxTabSheet2 "Keys emul
 QWidget* createFirmwarePage(PageContext& ctx);         // TabSheet2 "Firmware load" (never shown)
 QWidget* createDiagnosticsPage(PageContext& ctx);      // TabSheet16 "Diagnostics" (never shown)
 QWidget* createUserCalibrationPage(PageContext& ctx);  // TabSheet19 "User Calibration"
-QWidget* createMaintenancePage(PageContext& ctx);      // TabSheet18 "Maintenance"
 QWidget* createAutoDiagPage(PageContext& ctx);         // TabSheet22 "AutoDiag Setup"
 QWidget* createExtendedPage(PageContext& ctx);         // TabSheet29 "Extended"
 QWidget* createPdcPage(PageContext& ctx);              // TabSheet20 "PDC "

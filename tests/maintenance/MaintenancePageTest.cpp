@@ -1,0 +1,404 @@
+// The "Maintenance" page through the real window and the simulated module: the working
+// copy "to.bin" in the data folder, the editors in km or miles, and the database's
+// download and upload.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "tests/support/WindowHarness.h"
+#include "transfer/ServiceDb.h"
+#include "ui/pages/MaintenancePage.h"
+#include "ui/widgets/Editors.h"
+#include "ui/widgets/RadioGroup.h"
+
+using namespace orvanta;
+using test::Bytes;
+using test::WindowHarness;
+using transfer::db::ServiceItem;
+namespace db = transfer::db;
+
+namespace {
+
+struct Page {
+    explicit Page(WindowHarness& h) : h(h) {}
+    WindowHarness& h;
+
+    ui::MaintenancePage* page() const { return h.find<ui::MaintenancePage>("TabSheet18"); }
+    QListWidget* list() const { return h.find<QListWidget>("ListBox1"); }
+    QLineEdit* name() const { return h.find<QLineEdit>("Edit14"); }
+    ui::SpinEdit* km() const { return h.find<ui::SpinEdit>("SpinEdit120"); }
+    ui::SpinEdit* miles() const { return h.find<ui::SpinEdit>("SpinEdit126"); }
+    ui::SpinEdit* hours() const { return h.find<ui::SpinEdit>("SpinEdit121"); }
+    ui::SpinEdit* days() const { return h.find<ui::SpinEdit>("SpinEdit123"); }
+    QString status() const { return h.find<QLabel>("LabelDbStatus")->text(); }
+    QString path() const { return QDir(h.dataFolder()).filePath("to.bin"); }
+
+    QStringList names() const {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i) out << list()->item(i)->text();
+        return out;
+    }
+    void show() const {
+        auto* pages = h.find<QTabWidget>("cxPageControl1");
+        pages->setCurrentWidget(page()->parentWidget()->parentWidget());
+    }
+    // As the user's click on a row.
+    void select(int row) const { list()->setCurrentRow(row); }
+    void edit(const QString& n, int kmValue, int h_, int d) const {
+        name()->setText(n);
+        km()->setValue(kmValue);
+        hours()->setValue(h_);
+        days()->setValue(d);
+    }
+    Bytes file() const {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QByteArray b = f.readAll();
+        return Bytes(b.begin(), b.end());
+    }
+    std::vector<ServiceItem> fileItems() const { return db::parse(file()).items; }
+    // The text of the error shown last ("" for none); the boxes are closed.
+    QString takeError() const {
+        QString text;
+        for (QMessageBox* b : h.window().findChildren<QMessageBox*>("ErrorBox")) {
+            text = b->text();
+            delete b;
+        }
+        return text;
+    }
+    bool idle() const { return h.window().session().request.ConnState == connection::kIdleState; }
+};
+
+void writeDb(const QString& folder, const Bytes& bytes) {
+    QFile f(QDir(folder).filePath("to.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+ui::WindowOptions inFolder(const QTemporaryDir& dir) {
+    ui::WindowOptions o;
+    o.dataFolder = dir.path();
+    return o;
+}
+
+const ServiceItem kOil{"Engine oil", 15000, 250, 365};
+const ServiceItem kBrakes{"Brake fluid", 60000, 0, 730};
+
+// The file size limit of this process, lowered for a while: writes past it fail as on a
+// full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+private:
+    struct rlimit old_ {};
+    void (*handler_)(int) = nullptr;
+};
+
+TEST(MaintenanceStartUp, LoadsTheWorkingCopyAndSaysWhatItFound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {  // Absent: an empty list and a hint.
+        WindowHarness h({}, inFolder(dir));
+        Page p(h);
+        EXPECT_EQ(p.list()->count(), 0);
+        EXPECT_EQ(p.status(), "No \"to.bin\" yet: 1.Download DB brings the module's database.");
+        EXPECT_EQ(h.find<QLabel>("LabelDbFile")->text(), "Kept in: " + QDir(dir.path()).filePath("to.bin"));
+    }
+    {  // Read: the valid records, in order.
+        Bytes bad = db::serialize({{"Ghost", 1, 1, 1}});
+        bad[0] = 0;
+        const Bytes good = db::serialize({kOil});
+        Bytes file = good;
+        file.insert(file.end(), bad.begin(), bad.end());
+        const Bytes more = db::serialize({kBrakes});
+        file.insert(file.end(), more.begin(), more.end());
+        writeDb(dir.path(), file);
+        WindowHarness h({}, inFolder(dir));
+        Page p(h);
+        EXPECT_EQ(p.names(), (QStringList{"Engine oil", "Brake fluid"}));
+        EXPECT_EQ(p.status(), "2 items in \"to.bin\". 1 records without a valid marker were left out; the next "
+                              "save drops them.");
+        EXPECT_EQ(p.page()->items(), (std::vector<ServiceItem>{kOil, kBrakes}));
+    }
+    {  // Unreadable: said so, nothing else happens.
+        QFile::remove(QDir(dir.path()).filePath("to.bin"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("to.bin"));
+        WindowHarness h({}, inFolder(dir));
+        Page p(h);
+        EXPECT_EQ(p.list()->count(), 0);
+        EXPECT_EQ(p.status(), "Cannot open file \"" + QDir(dir.path()).filePath("to.bin") +
+                                  "\". It is not a regular file.");
+    }
+}
+
+// The whole round: download, edit one item, delete the last, add one, upload. The
+// module then holds exactly the list the page shows.
+TEST(MaintenanceEndToEnd, DownloadEditDeleteAddUpload) {
+    WindowHarness h;
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    std::vector<std::array<uint8_t, 128>> moduleDb;
+    h.sim().withState([&](sim::ModuleState& s) { moduleDb = s.serviceDb; });
+
+    h.click("BitBtn54");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x42}));
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 5 && p.idle(); }));
+    EXPECT_EQ(p.names(), (QStringList{"Engine oil and filter", "Air filter", "Brake fluid", "Timing belt",
+                                      QString::fromUtf8("Свечи зажигания")}));
+    Bytes expected;
+    for (const auto& r : moduleDb) expected.insert(expected.end(), r.begin(), r.end());
+    EXPECT_EQ(p.file(), expected) << "to.bin holds the module's records as they came";
+    EXPECT_EQ(h.window().statusText(1), "Downloaded 5 service items into " + p.path());
+
+    // The timing belt's 0xFFFF days show as 0; km mode, as the configuration says.
+    p.select(3);
+    EXPECT_EQ(p.name()->text(), "Timing belt");
+    EXPECT_EQ(p.km()->value(), 90000);
+    EXPECT_EQ(p.miles()->value(), 55922);
+    EXPECT_EQ(p.days()->value(), 0);
+    EXPECT_TRUE(p.km()->isEnabled());
+    EXPECT_FALSE(p.miles()->isEnabled());
+
+    p.select(1);
+    EXPECT_EQ(p.name()->text(), "Air filter");
+    p.edit("Air filter (cabin)", 20000, 150, 365);
+    EXPECT_EQ(p.miles()->value(), 12427) << "the disabled miles box follows";
+    h.click("BitBtn62");
+    h.click("SpeedButton4");
+    p.edit(QString::fromUtf8("Ремень ГРМ"), 120000, 0, 1460);
+    h.click("SpeedButton3");
+    const std::vector<ServiceItem> shown{{"Engine oil and filter", 15000, 0, 365},
+                                         {"Air filter (cabin)", 20000, 150, 365},
+                                         {"Brake fluid", 60000, 0, 730},
+                                         {"Timing belt", 90000, 0, 0},
+                                         {"\xD0\xE5\xEC\xE5\xED\xFC \xC3\xD0\xCC", 120000, 0, 1460}};
+    EXPECT_EQ(p.page()->items(), shown);
+    EXPECT_EQ(p.names(), (QStringList{"Engine oil and filter", "Air filter (cabin)", "Brake fluid", "Timing belt",
+                                      QString::fromUtf8("Ремень ГРМ")}));
+    EXPECT_EQ(p.fileItems(), shown) << "every edit, the deletion included, is in to.bin";
+
+    h.mark();
+    h.click("BitBtn63");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x45}));
+    const Bytes first = h.nextFrame();
+    ASSERT_EQ(first.size(), 132u);
+    EXPECT_EQ(Bytes(first.begin(), first.begin() + 4), (Bytes{0xA6, 0x82, 0x46, 0x00}));
+    ASSERT_TRUE(WindowHarness::waitFor([&] {
+        size_t n = 0;
+        h.sim().withState([&](sim::ModuleState& s) { n = s.serviceDb.size(); });
+        return n == shown.size() && p.idle();
+    }));
+    h.sim().withState([&](sim::ModuleState& s) { moduleDb = s.serviceDb; });
+    std::vector<ServiceItem> inModule;
+    for (const auto& r : moduleDb) inModule.push_back(*db::unpack(r));
+    EXPECT_EQ(inModule, shown);
+    EXPECT_TRUE(WindowHarness::waitFor(
+        [&] { return h.window().statusText(1) == "Uploaded 5 service records to the module"; }));
+    EXPECT_EQ(p.takeError(), "");
+
+    // A second download brings the same list back.
+    h.click("BitBtn54");
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 5 && p.idle(); }));
+    EXPECT_EQ(p.page()->items(), shown);
+}
+
+TEST(MaintenanceEditors, MilesModeTypesInMilesAndStoresKilometres) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeDb(dir.path(), db::serialize({{"Oil", 15000, 0, 365}}));
+    WindowHarness h({}, inFolder(dir));
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    h.find<ui::RadioGroup>("RadioGroup4")->setItemIndex(1);  // "Miles"
+    EXPECT_FALSE(p.km()->isEnabled());
+    EXPECT_TRUE(p.miles()->isEnabled());
+
+    // 15000 km opened in miles mode: 9320 miles, and the km box follows them to 14999.
+    p.select(0);
+    EXPECT_EQ(p.miles()->value(), 9320);
+    EXPECT_EQ(p.km()->value(), 14999);
+
+    // 9320 miles typed is stored as 14999 km and shows as 9320 miles again.
+    p.name()->setText("Belt");
+    p.miles()->setValue(9000);
+    p.miles()->setValue(9320);
+    EXPECT_EQ(p.km()->value(), 14999);
+    h.click("SpeedButton3");
+    ASSERT_EQ(p.page()->items().size(), 2u);
+    EXPECT_EQ(p.page()->items()[1].distance, 14999u);
+    p.select(1);
+    EXPECT_EQ(p.miles()->value(), 9320);
+
+    // Back in km: the km box leads again, and the tab shows it when it is opened.
+    auto* pages = h.find<QTabWidget>("cxPageControl1");
+    pages->setCurrentIndex(0);
+    h.find<ui::RadioGroup>("RadioGroup4")->setItemIndex(0);
+    p.show();
+    EXPECT_TRUE(p.km()->isEnabled());
+    EXPECT_FALSE(p.miles()->isEnabled());
+}
+
+TEST(MaintenanceEditors, WithoutAConfigurationReadTheKmBoxIsStored) {
+    WindowHarness h;
+    Page p(h);
+    EXPECT_EQ(h.find<ui::RadioGroup>("RadioGroup4")->itemIndex(), -1);
+    p.name()->setText("Oil");
+    p.km()->setValue(15000);
+    p.miles()->setValue(1);  // whatever the miles box holds
+    p.page()->addItem();
+    ASSERT_EQ(p.page()->items().size(), 1u);
+    EXPECT_EQ(p.page()->items()[0].distance, 15000u);
+    EXPECT_EQ(p.fileItems(), p.page()->items());
+}
+
+TEST(MaintenanceEditors, EditorsSayWhatTheyHold) {
+    WindowHarness h;
+    const std::pair<const char*, const char*> editors[] = {
+        {"ListBox1", "Service items"},
+        {"Edit14", "Service item name"},
+        {"SpinEdit120", "Service item distance, km"},
+        {"SpinEdit126", "Service item distance, miles"},
+        {"SpinEdit121", "Service item engine hours"},
+        {"SpinEdit123", "Service item days"},
+    };
+    for (auto [name, accessible] : editors) EXPECT_EQ(h.find<QWidget>(name)->accessibleName(), accessible) << name;
+    for (const char* shownOnly : {"CheckBox38", "CheckBox39", "CheckBox40"}) {
+        EXPECT_FALSE(h.find<QWidget>(shownOnly)->isEnabled()) << shownOnly;
+        EXPECT_FALSE(h.find<QWidget>(shownOnly)->toolTip().isEmpty()) << shownOnly;
+    }
+}
+
+TEST(MaintenanceRefusals, NothingSelectedOrANameTheModuleCannotHold) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeDb(dir.path(), db::serialize({kOil}));
+    WindowHarness h({}, inFolder(dir));
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    const Bytes before = p.file();
+
+    h.click("BitBtn62");
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return (box = h.find<QMessageBox>("SelectRecordBox")) != nullptr; }));
+    EXPECT_EQ(box->text(), "Select record to edit");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes);
+    box->button(QMessageBox::Yes)->click();
+
+    p.select(0);
+    // The first character without a Windows-1251 byte is named whole, also beyond 16 bits.
+    const std::pair<const char*, const char*> names[] = {{"Öl", "Ö"}, {"Oil 🛢", "🛢"}};
+    for (auto [name, refused] : names) {
+        SCOPED_TRACE(name);
+        p.name()->setText(QString::fromUtf8(name));
+        h.click("BitBtn62");
+        h.click("SpeedButton3");
+        EXPECT_EQ(p.takeError(), "\"" + QString::fromUtf8(refused) +
+                                     "\" in the name cannot be stored: the module's item names take Latin and Cyrillic "
+                                     "letters, digits and common signs only (Windows-1251). Nothing was changed.");
+    }
+    EXPECT_EQ(p.page()->items(), (std::vector<ServiceItem>{kOil}));
+    EXPECT_EQ(p.file(), before);
+}
+
+TEST(MaintenanceRefusals, UploadWithoutAWorkingCopySendsNothing) {
+    WindowHarness h;
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    h.click("BitBtn63");
+    EXPECT_EQ(p.takeError(), "Nothing to upload: there is no \"" + p.path() +
+                                 "\". Download the database or add an item first. Nothing was sent to the module.");
+    EXPECT_TRUE(h.framesAfter(300).empty());
+    EXPECT_TRUE(p.idle());
+    size_t records = 0;
+    h.sim().withState([&](sim::ModuleState& s) { records = s.serviceDb.size(); });
+    EXPECT_EQ(records, 5u) << "the module's database is as it was";
+}
+
+TEST(MaintenanceFileSafety, AWriteFailingHalfWayKeepsTheOldCopyAndTheList) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeDb(dir.path(), db::serialize({kOil, kBrakes, kOil}));
+    WindowHarness h({}, inFolder(dir));
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    const Bytes before = p.file();
+    const std::vector<ServiceItem> items = p.page()->items();
+    p.edit("Coolant", 40000, 0, 730);
+    {
+        FileSizeLimit full(200);
+        h.click("SpeedButton3");
+        EXPECT_EQ(p.takeError(), "Cannot create file \"" + p.path() + "\". File too large Nothing was changed.");
+        h.click("SpeedButton4");
+        EXPECT_FALSE(p.takeError().isEmpty());
+        p.select(0);
+        h.click("BitBtn62");
+        EXPECT_FALSE(p.takeError().isEmpty());
+    }
+    EXPECT_EQ(p.file(), before);
+    EXPECT_EQ(p.page()->items(), items);
+    EXPECT_EQ(p.list()->count(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"to.bin"})
+        << "no half-written file left behind";
+
+    // A download that cannot be written leaves the old copy too, and the list shows it again.
+    {
+        FileSizeLimit full(200);
+        h.click("BitBtn54");
+        EXPECT_EQ(p.list()->count(), 0);
+        ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 3; }, 5000));
+    }
+    EXPECT_EQ(p.takeError(), "Service database download stopped: Cannot create file \"" + p.path() +
+                                 "\". File too large. \"to.bin\" was not changed.");
+    EXPECT_EQ(p.file(), before);
+}
+
+TEST(MaintenanceUpload, AWrongAcknowledgementEndsItSayingHowFarItGot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeDb(dir.path(), db::serialize({kOil, kBrakes, kOil}));
+    sim::Faults faults;
+    faults.badDbAck = true;
+    WindowHarness h(faults, inFolder(dir));
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    h.click("BitBtn63");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x45}));
+    EXPECT_EQ(h.nextFrame().size(), 132u);
+    QString error;
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = p.takeError()).isEmpty(); }));
+    EXPECT_EQ(error, "Service database upload stopped: the module answered 0x00 instead of 0x46 to record 1. "
+                     "The module took 0 of 3 records.");
+    EXPECT_TRUE(h.framesAfter(300).empty()) << "no record after the refused one";
+    EXPECT_TRUE(p.idle());
+}
+
+}  // namespace

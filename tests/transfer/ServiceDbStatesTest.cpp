@@ -1,0 +1,251 @@
+// The service database's download and upload states against a scripted port and a
+// hand-turned clock: exact frames, what "to.bin" becomes, and how a transfer gives up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "connection/ConnectionLoop.h"
+#include "connection/GenericStates.h"
+#include "connection/Handshake.h"
+#include "tests/support/FakePort.h"
+#include "tests/support/ManualScheduler.h"
+#include "transfer/ServiceDbStates.h"
+
+using namespace orvanta;
+using namespace orvanta::connection;
+using namespace orvanta::transfer;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Recorder : LoopObserver, HandshakeView {
+    std::vector<std::string> errors;
+    void statusText(int, const std::string&) override {}
+    void errorRaised(const std::string& m) override { errors.push_back(m); }
+    void showCapacities(const CapacityReport&) override {}
+};
+
+Bytes numbered(size_t n) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 1);
+    return b;
+}
+
+class ServiceDbStates : public ::testing::Test {
+protected:
+    ServiceDbStates() : loop(port, clock, session, rec) {
+        std::string tmpl = (fs::temp_directory_path() / "orvanta-todb-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) dir = tmpl;
+        path = (dir / "to.bin").string();
+        transfer = std::make_unique<ServiceDbTransfer>(
+            path, ServiceDbEvents{[this] { ++downloaded; }, [this] { ++stopped; },
+                                  [this](size_t n) { uploaded.push_back(n); }});
+        addHandshakeStates(loop, rec);
+        addGenericStates(loop, {});
+        transfer->addStates(loop.states());
+    }
+    ~ServiceDbStates() override { fs::remove_all(dir); }
+
+    void SetUp() override {
+        ASSERT_FALSE(dir.empty());
+        loop.Connect([] { return 921600u; });
+        clock.run();
+        clock.advance(500);
+        port.feed({0x20, 8, 8, 16, 16, 4});
+        clock.run();
+        Bytes config{0x18, 78};
+        config.resize(80, 0);
+        port.feed(config);
+        clock.run();
+        ASSERT_EQ(state(), kIdleState);
+        port.takeSent();
+    }
+
+    int32_t state() const { return session.request.ConnState; }
+    void post(Request r) {
+        loop.Post(r);
+        clock.run();
+    }
+    void reply(const Bytes& b) {
+        port.feed(b);
+        clock.run();
+    }
+    Bytes fileBytes() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void writeTo(const Bytes& b) const {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+    }
+    static Bytes recordFrame(uint8_t index, const Bytes& record) {
+        Bytes f{0xA6, 0x82, 0x46, index};
+        f.insert(f.end(), record.begin(), record.end());
+        return f;
+    }
+
+    fs::path dir;
+    std::string path;
+    test::FakePort port;
+    test::ManualScheduler clock;
+    Session session;
+    Recorder rec;
+    ConnectionLoop loop;
+    std::unique_ptr<ServiceDbTransfer> transfer;
+    int downloaded = 0, stopped = 0;
+    std::vector<size_t> uploaded;
+};
+
+TEST_F(ServiceDbStates, DownloadWritesLMinus128BytesAsTheNewFile) {
+    struct Case {
+        uint16_t count;
+        size_t fileBytes;
+    };
+    for (const Case c : {Case{1408, 1280}, Case{128, 0}, Case{2, 0}}) {
+        SCOPED_TRACE(c.count);
+        writeTo(Bytes(384, 0x55));  // the previous copy
+        post(req::DownloadDb);
+        EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x42}));
+        EXPECT_EQ(state(), state::DownloadDbCount);
+        const Bytes body = numbered(c.count > 2 ? c.count - 2u : 0u);
+        reply({static_cast<uint8_t>(c.count), static_cast<uint8_t>(c.count >> 8)});
+        // Until the last byte is in, the old copy stands.
+        if (!body.empty()) {
+            EXPECT_EQ(state(), state::DownloadDbBody);
+            reply(Bytes(body.begin(), body.end() - 1));
+            EXPECT_EQ(state(), state::DownloadDbBody);
+            EXPECT_EQ(fileBytes(), Bytes(384, 0x55));
+            reply({body.back()});
+        }
+        EXPECT_EQ(state(), kIdleState);
+        EXPECT_EQ(fileBytes(), Bytes(body.begin(), body.begin() + long(c.fileBytes)));
+    }
+    EXPECT_EQ(downloaded, 3);
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(ServiceDbStates, ADownloadThatStopsShortLeavesTheFileAlone) {
+    writeTo(Bytes(256, 0x55));
+    // No count at all.
+    post(req::DownloadDb);
+    clock.advance(ServiceDbTransfer::kReplyTimeoutMs);
+    EXPECT_EQ(state(), kIdleState);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0],
+              "Service database download stopped: no answer from the module to command 66 for 5 seconds. "
+              "\"to.bin\" was not changed.");
+    // The count and part of the records, then silence; each arrival restarts the wait.
+    post(req::DownloadDb);
+    reply({0x80, 0x05});
+    clock.advance(ServiceDbTransfer::kReplyTimeoutMs - 1);
+    reply(numbered(298));
+    clock.advance(ServiceDbTransfer::kReplyTimeoutMs - 1);
+    EXPECT_EQ(state(), state::DownloadDbBody);
+    clock.advance(1);
+    EXPECT_EQ(state(), kIdleState);
+    ASSERT_EQ(rec.errors.size(), 2u);
+    EXPECT_EQ(rec.errors[1],
+              "Service database download stopped: the module sent 300 of 1408 bytes, then nothing for 5 seconds. "
+              "\"to.bin\" was not changed.");
+    EXPECT_EQ(fileBytes(), Bytes(256, 0x55));
+    EXPECT_EQ(stopped, 2);
+    EXPECT_EQ(downloaded, 0);
+}
+
+TEST_F(ServiceDbStates, UploadSendsEveryRecordAndAwaitsAllButTheLastAcknowledgement) {
+    const Bytes file = numbered(1280);
+    writeTo(file);
+    post(req::UploadDb);
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x45}));
+    EXPECT_EQ(state(), state::UploadDbOpened);
+    reply({0x45});
+    for (uint8_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(int(i));
+        const Bytes record(file.begin() + i * 128, file.begin() + (i + 1) * 128);
+        EXPECT_EQ(port.takeSent(), recordFrame(i, record));
+        if (i < 9) {
+            EXPECT_EQ(state(), state::UploadDbRecordAck);
+            reply({0x46});
+        }
+    }
+    EXPECT_EQ(state(), kIdleState) << "the tenth acknowledgement is not awaited";
+    EXPECT_EQ(uploaded, (std::vector<size_t>{10}));
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST_F(ServiceDbStates, UploadOfAnEmptyOrUnevenFileCompletesItsLastFrameWithZeros) {
+    writeTo({});
+    post(req::UploadDb);
+    port.takeSent();
+    reply({0x45});
+    EXPECT_EQ(port.takeSent(), recordFrame(0, Bytes(128, 0)));
+    EXPECT_EQ(state(), kIdleState);
+
+    const Bytes file = numbered(200);
+    writeTo(file);
+    post(req::UploadDb);
+    port.takeSent();
+    reply({0x45});
+    EXPECT_EQ(port.takeSent(), recordFrame(0, Bytes(file.begin(), file.begin() + 128)));
+    reply({0x46});
+    Bytes last(file.begin() + 128, file.end());
+    last.resize(128, 0);
+    EXPECT_EQ(port.takeSent(), recordFrame(1, last));
+    EXPECT_EQ(uploaded, (std::vector<size_t>{1, 2}));
+}
+
+TEST_F(ServiceDbStates, UploadGivesUpSayingHowManyRecordsTheModuleTook) {
+    writeTo(numbered(1280));
+    struct Case {
+        const char* what;
+        size_t acknowledged;  // records acknowledged before the fault
+        std::optional<uint8_t> fault;  // the wrong byte, or silence
+        std::string message;
+    };
+    const Case cases[] = {
+        {"opening refused", 0, 0x00, "the module answered 0x00 instead of 0x45 to command 69. The module took 0 of 10"},
+        {"opening unanswered", 0, std::nullopt, "no answer from the module to command 69 for 5 seconds. The module "
+                                               "took 0 of 10"},
+        {"record 4 refused", 3, 0x15, "the module answered 0x15 instead of 0x46 to record 4. The module took 3 of 10"},
+        {"record 4 unanswered", 3, std::nullopt, "no answer from the module to record 4 for 5 seconds. The module "
+                                                "took 3 of 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.errors.clear();
+        post(req::UploadDb);
+        const bool opening = std::string(c.what).starts_with("opening");
+        if (!opening) {
+            reply({0x45});
+            for (size_t i = 0; i < c.acknowledged; ++i) reply({0x46});
+        }
+        port.takeSent();
+        if (c.fault) reply({*c.fault});
+        else clock.advance(ServiceDbTransfer::kReplyTimeoutMs);
+        EXPECT_EQ(state(), kIdleState);
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0], "Service database upload stopped: " + c.message + " records.");
+        clock.advance(10000);
+        EXPECT_TRUE(port.takeSent().empty()) << "nothing more is sent";
+    }
+    EXPECT_TRUE(uploaded.empty());
+}
+
+TEST_F(ServiceDbStates, UploadWithoutAReadableFileSendsNothing) {
+    post(req::UploadDb);
+    EXPECT_TRUE(port.takeSent().empty());
+    EXPECT_EQ(state(), kIdleState);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0], "Nothing to upload: there is no \"" + path +
+                                 "\". Download the database or add an item first. Nothing was sent to the module.");
+    fs::create_directory(path);
+    post(req::UploadDb);
+    EXPECT_TRUE(port.takeSent().empty());
+    ASSERT_EQ(rec.errors.size(), 2u);
+    EXPECT_EQ(rec.errors[1], "Cannot open file \"" + path +
+                                 "\". It is not a regular file. Nothing was sent to the module.");
+}
+
+}  // namespace

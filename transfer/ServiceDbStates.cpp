@@ -1,0 +1,146 @@
+#include "transfer/ServiceDbStates.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "transfer/ServiceDb.h"
+
+namespace orvanta::transfer {
+namespace {
+
+namespace state = connection::state;
+using connection::ConnectionLoop;
+
+constexpr uint8_t kUploadOpenAck = 0x45;
+constexpr uint8_t kRecordAck = 0x46;
+
+std::string hexByte(uint8_t b) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", b);
+    return buf;
+}
+
+std::string silenceFor() { return "for " + std::to_string(ServiceDbTransfer::kReplyTimeoutMs / 1000) + " seconds"; }
+
+}  // namespace
+
+std::optional<std::string> ServiceDbTransfer::uploadRefusal(const db::FileRead& file, const std::string& path) {
+    switch (file.result) {
+    case db::FileRead::Result::Read: return std::nullopt;
+    case db::FileRead::Result::Absent:
+        return "Nothing to upload: there is no \"" + path +
+               "\". Download the database or add an item first. Nothing was sent to the module.";
+    case db::FileRead::Result::Failed: break;
+    }
+    return file.message + " Nothing was sent to the module.";
+}
+
+ServiceDbTransfer::ServiceDbTransfer(std::string path, ServiceDbEvents events)
+    : path_(std::move(path)), events_(std::move(events)) {}
+
+void ServiceDbTransfer::stopDownload(const std::string& why) {
+    if (events_.downloadStopped) events_.downloadStopped();
+    throw std::runtime_error("Service database download stopped: " + why + " \"" + db::kFileName +
+                             "\" was not changed.");
+}
+
+void ServiceDbTransfer::stopUpload(const std::string& why) {
+    const size_t took = acknowledged_, of = frames_;
+    file_.clear();
+    throw std::runtime_error("Service database upload stopped: " + why + " The module took " + std::to_string(took) +
+                             " of " + std::to_string(of) + " records.");
+}
+
+void ServiceDbTransfer::addStates(connection::StateTable& table) {
+    // --- Download -------------------------------------------------------------------
+    table.add(state::DownloadDb, [](ConnectionLoop& l) {
+        l.sendCommand(l.request().RequestCommand);
+        l.setState(state::DownloadDbCount);
+    });
+    table.add(state::DownloadDbCount, [this](ConnectionLoop& l) {
+        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
+            stopDownload("no answer from the module to command " + std::to_string(l.request().RequestCommand) +
+                                " " + silenceFor() + ".");
+        });
+        if (l.received() < 2) return;
+        const uint8_t low = l.readByte();
+        count_ = static_cast<uint16_t>(low | l.readByte() << 8);
+        l.setState(state::DownloadDbBody);
+    });
+    table.add(state::DownloadDbBody, [this](ConnectionLoop& l) {
+        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
+            stopDownload("the module sent " + std::to_string(l.received()) + " of " + std::to_string(count_) +
+                                " bytes, then nothing " + silenceFor() + ".");
+        });
+        if (l.received() < count_) return;
+        // The bytes after the database are not read; the next request's purge drops them.
+        std::vector<uint8_t> bytes(db::downloadSize(count_));
+        l.read(bytes);
+        l.setState(connection::kIdleState);
+        try {
+            db::writeFile(path_, bytes);
+        } catch (const std::exception& e) {
+            stopDownload(std::string(e.what()) + ".");
+        }
+        if (events_.downloaded) events_.downloaded();
+    });
+
+    // --- Upload ---------------------------------------------------------------------
+    // The file is read before anything is sent: without it the module's database would
+    // be erased with nothing to put in its place.
+    table.add(state::UploadDb, [this](ConnectionLoop& l) {
+        db::FileRead f = db::readFile(path_);
+        if (auto refused = uploadRefusal(f, path_)) throw std::runtime_error(*refused);
+        file_ = std::move(f.bytes);
+        frames_ = db::uploadFrameCount(file_.size());
+        sent_ = acknowledged_ = 0;
+        l.sendCommand(l.request().RequestCommand);
+        l.setState(state::UploadDbOpened);
+    });
+    table.add(state::UploadDbOpened, [this](ConnectionLoop& l) {
+        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
+            stopUpload("no answer from the module to command " + std::to_string(l.request().RequestCommand) + " " +
+                       silenceFor() + ".");
+        });
+        if (l.received() < 1) return;
+        const uint8_t ack = l.readByte();
+        if (ack != kUploadOpenAck)
+            stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kUploadOpenAck) +
+                       " to command " + std::to_string(l.request().RequestCommand) + ".");
+        l.setState(state::UploadDbStart);
+    });
+    table.add(state::UploadDbStart, [this](ConnectionLoop& l) {
+        sent_ = acknowledged_ = 0;
+        l.setState(state::UploadDbRecord);
+    });
+    table.add(state::UploadDbRecord, [this](ConnectionLoop& l) {
+        l.sendCommand(connection::cmd::DbRecord, db::uploadPayload(file_, sent_));
+        ++sent_;
+        l.expectReply("record " + std::to_string(sent_) + " of the service database");
+        // The last frame's acknowledgement is not awaited.
+        l.setState(sent_ < frames_ ? state::UploadDbRecordAck : state::UploadDbEnd);
+    });
+    table.add(state::UploadDbRecordAck, [this](ConnectionLoop& l) {
+        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop&) {
+            stopUpload("no answer from the module to record " + std::to_string(sent_) + " " + silenceFor() + ".");
+        });
+        if (l.received() < 1) return;
+        const uint8_t ack = l.readByte();
+        if (ack != kRecordAck)
+            stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kRecordAck) + " to record " +
+                       std::to_string(sent_) + ".");
+        ++acknowledged_;
+        l.setState(state::UploadDbNext);
+    });
+    table.add(state::UploadDbNext, [this](ConnectionLoop& l) {
+        l.setState(sent_ < frames_ ? state::UploadDbRecord : state::UploadDbEnd);
+    });
+    table.add(state::UploadDbEnd, [this](ConnectionLoop& l) {
+        file_.clear();
+        file_.shrink_to_fit();
+        l.setState(connection::kIdleState);
+        if (events_.uploaded) events_.uploaded(sent_);
+    });
+}
+
+}  // namespace orvanta::transfer

@@ -1,0 +1,51 @@
+#pragma once
+// The service database's download (states 350-352) and upload (380-390). The download
+// replaces "to.bin" only once the module's whole database is in; the upload sends a copy
+// of "to.bin" taken before the module is told to erase its database, and gives up, saying
+// how far it got, on a wrong acknowledgement or when the module stops answering.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "connection/ConnectionLoop.h"
+#include "transfer/ServiceDb.h"
+
+namespace orvanta::transfer {
+
+// What the owner of "to.bin" hears (on the loop's thread, which is the window's).
+struct ServiceDbEvents {
+    std::function<void()> downloaded;        // "to.bin" now holds the module's database
+    std::function<void()> downloadStopped;   // it ended short; "to.bin" is unchanged
+    std::function<void(size_t records)> uploaded;
+};
+
+class ServiceDbTransfer {
+public:
+    // No answer for this long ends a transfer.
+    static constexpr uint32_t kReplyTimeoutMs = 5000;
+
+    ServiceDbTransfer(std::string path, ServiceDbEvents events);
+    const std::string& path() const { return path_; }
+
+    void addStates(connection::StateTable& table);
+
+    // Why an upload of this file must not start (it is missing or unreadable), as the
+    // message to show; none when it can.
+    static std::optional<std::string> uploadRefusal(const db::FileRead& file, const std::string& path);
+
+private:
+    [[noreturn]] void stopDownload(const std::string& why);
+    [[noreturn]] void stopUpload(const std::string& why);
+
+    std::string path_;
+    ServiceDbEvents events_;
+    uint16_t count_ = 0;           // L of the download reply
+    std::vector<uint8_t> file_;    // the copy of "to.bin" being uploaded
+    size_t frames_ = 0;            // upload frames in all
+    size_t sent_ = 0;              // upload frames sent
+    size_t acknowledged_ = 0;
+};
+
+}  // namespace orvanta::transfer
