@@ -151,6 +151,13 @@ TEST(RequestControls, DownloadEmptiesTheItemListEvenWithoutAConnection) {
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(h.window().session().request.ConnState, connection::req::DownloadDb.state);
     EXPECT_EQ(file.size(), 256) << "\"to.bin\" waits for the module's database";
+
+    // The download never runs without a connection: an edit now must not rewrite
+    // "to.bin" from the emptied list; the list comes back instead.
+    h.click("BitBtn54");
+    h.click("SpeedButton4");  // "- Delete Last Items"
+    EXPECT_EQ(file.size(), 256);
+    EXPECT_EQ(list->count(), 2);
 }
 
 TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {

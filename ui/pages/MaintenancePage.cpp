@@ -48,10 +48,14 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
         localPath(path_),
         transfer::ServiceDbEvents{
             [this] {
+                downloadPending_ = false;
                 LoadTODB();
                 ctx_.showStatus(QString("Downloaded %1 service items into %2").arg(items_.size()).arg(path_));
             },
-            [this] { LoadTODB(); },
+            [this] {
+                downloadPending_ = false;
+                LoadTODB();
+            },
             [this](size_t records) {
                 ctx_.showStatus(QString("Uploaded %1 service records to the module").arg(records));
             }});
@@ -290,7 +294,23 @@ bool MaintenancePage::rewrite(std::vector<db::ServiceItem> items) {
     return true;
 }
 
+bool MaintenancePage::downloadDropped() {
+    if (!downloadPending_) return false;
+    const int32_t s = ctx_.session.request.ConnState;
+    const bool downloading = ctx_.loop.Running() && s >= connection::state::DownloadDb &&
+                             s <= connection::state::DownloadDbBody;
+    if (downloading) return false;
+    // The list was emptied for a download that never ran (no connection, or another
+    // request replaced it): an edit now would rewrite "to.bin" from the empty list.
+    downloadPending_ = false;
+    LoadTODB();
+    setStatus(QString("1.Download DB did not run; the list shows %1 again and nothing was changed.")
+                  .arg(quoted(db::kFileName)));
+    return true;
+}
+
 void MaintenancePage::saveRecord() {
+    if (downloadDropped()) return;
     const int row = selectedRow();
     if (row < 0 || row >= static_cast<int>(items_.size())) {
         auto* box = new QMessageBox(QMessageBox::Warning, "Warning", "Select record to edit", QMessageBox::Yes,
@@ -308,6 +328,7 @@ void MaintenancePage::saveRecord() {
 }
 
 void MaintenancePage::addItem() {
+    if (downloadDropped()) return;
     std::optional<db::ServiceItem> item = itemFromEditors();
     if (!item) return;
     std::vector<db::ServiceItem> items = items_;
@@ -316,6 +337,7 @@ void MaintenancePage::addItem() {
 }
 
 void MaintenancePage::deleteLastItem() {
+    if (downloadDropped()) return;
     if (items_.empty()) return;
     std::vector<db::ServiceItem> items = items_;
     items.pop_back();
@@ -326,6 +348,7 @@ void MaintenancePage::downloadDb() {
     // The list waits empty for the module's database; "to.bin" is replaced only once
     // the whole of it is in.
     items_.clear();
+    downloadPending_ = true;
     showItems();
     setStatus(QString("Emptied for 1.Download DB; %1 is unchanged until the module's database is in.")
                   .arg(quoted(db::kFileName)));

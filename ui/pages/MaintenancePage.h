@@ -55,6 +55,9 @@ private:
     // Writes items to "to.bin" and shows them; on failure the list and the file stay as
     // they were and the reason is shown.
     bool rewrite(std::vector<transfer::db::ServiceItem> items);
+    // A download emptied the list and is no longer on its way: the list is reloaded.
+    bool downloadDropped();
+    bool downloadPending_ = false;
     void showItems();
     void setStatus(const QString& text);
 
