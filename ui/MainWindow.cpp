@@ -18,6 +18,7 @@
 #include "emulators/EmulatorStates.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
+#include "ui/UploadProgress.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
@@ -78,6 +79,17 @@ void TForm3::buildWindow() {
     resize(1201, 720);
     move(0, 0);
 
+    // The image page reports its uploads here, so the bar exists before the pages.
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName("ProgressBar1");
+    progressBar_->setFixedHeight(22);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    uploadProgress_ = new UploadProgress(
+        progressBar_, [this](int panel, const QString& text) { statusText(panel, text.toStdString()); }, this);
+    pageContext_->imageUploadView = uploadProgress_;
+
     auto* content = new QWidget;
     content->setObjectName("Content");
     auto* row = new QHBoxLayout(content);
@@ -99,12 +111,6 @@ void TForm3::buildWindow() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(scroll, 1);
-    progressBar_ = new QProgressBar;
-    progressBar_->setObjectName("ProgressBar1");
-    progressBar_->setFixedHeight(22);
-    progressBar_->setRange(0, 100);
-    progressBar_->setValue(0);
-    progressBar_->setTextVisible(false);
     col->addWidget(progressBar_);
     setCentralWidget(central);
     buildStatusBar();

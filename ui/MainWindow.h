@@ -27,6 +27,7 @@ namespace orvanta::ui {
 
 class RadioGroup;
 class PortWatcher;
+class UploadProgress;
 class TabRows;
 class TnrDeviceBox;
 struct PageContext;
@@ -113,6 +114,7 @@ private:
     ConfigPage* configPage_ = nullptr;
 
     QProgressBar* progressBar_ = nullptr;        // ProgressBar1
+    UploadProgress* uploadProgress_ = nullptr;   // what an image upload shows
     QStatusBar* statusBar_ = nullptr;            // StatusBar1
     std::array<QLabel*, 7> statusPanels_{};
     QMenu* statusMenu_ = nullptr;                // PopupMenu1
