@@ -108,8 +108,9 @@ void ImageUpload::sendChunk(ConnectionLoop& l) {
 
 // State 244: A4 and the module's sum of the chunk.
 void ImageUpload::awaitAcknowledgement(ConnectionLoop& l) {
-    if (available(l) < 2) {
-        view_.acknowledgementPending(l.received());
+    const uint32_t in = available(l);
+    if (in < 2) {
+        view_.acknowledgementPending(in);
         return;
     }
     if (take(l) != kImageChunkLead) return;

@@ -307,7 +307,7 @@ TEST_F(ImageUploadTest, ProgressSpeedAndBytesAsTheChunksGo) {
     EXPECT_EQ(view.panels[6], "0");
 
     clock.advance(7);
-    port.feed({0xA4});
+    port.feed({0x55, 0xA4});  // a stray byte, then half the acknowledgement
     clock.run();
     EXPECT_EQ(view.panels[6], "1") << "half an acknowledgement is shown while it is awaited";
     EXPECT_EQ(state(), state::ImageChunkAck);
