@@ -228,19 +228,6 @@ void PtyServer::feedByte(uint8_t b, Clock::time_point at) {
         if (faults_.hangupOn >= 0 && frameKey(frames_[i]) == faults_.hangupOn) hangupRequested_ = true;
 }
 
-std::optional<PtyServer::Clock::time_point> PtyServer::feedDue(Clock::time_point now) {
-    while (!incoming_.empty()) {
-        Incoming& in = incoming_.front();
-        while (in.fed < in.bytes.size()) {
-            const Clock::time_point due = in.firstDue + byteTime_ * static_cast<long>(in.fed);
-            if (due > now) return due;
-            feedByte(in.bytes[in.fed++], due);
-        }
-        incoming_.pop_front();
-    }
-    return std::nullopt;
-}
-
 void PtyServer::sendDue(Clock::time_point now) {
     while (!outgoing_.empty() && outgoing_.front().due <= now) {
         Pending& p = outgoing_.front();
@@ -287,10 +274,9 @@ void PtyServer::run() {
                 ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
                 slackSet = true;
             }
-            if (auto next = feedDue(now)) wakeBy(*next);
             sendDue(now);
             if (!outgoing_.empty()) wakeBy(outgoing_.front().due);
-            if (sim_.midFrame() && incoming_.empty()) {
+            if (sim_.midFrame()) {
                 const Clock::time_point giveUp = lastByte_ + kResyncAfter;
                 if (giveUp <= now) sim_.resync();  // the tool gave up in the middle of a frame
                 else wakeBy(giveUp);
@@ -323,8 +309,11 @@ void PtyServer::run() {
                     for (ssize_t i = 0; i < n; ++i) feedByte(buf[i], at);
                 } else {
                     // The bytes cross the line one after another, behind any still crossing.
+                    // The module takes them now but dates each to when it would be in, so
+                    // its answers leave when the line would have let them, with no wake-up
+                    // per byte.
                     const Clock::time_point begin = std::max(at, rxFree_);
-                    incoming_.push_back({begin + byteTime_, Bytes(buf, buf + n)});
+                    for (ssize_t i = 0; i < n; ++i) feedByte(buf[i], begin + byteTime_ * static_cast<long>(i + 1));
                     rxFree_ = begin + byteTime_ * static_cast<long>(n);
                 }
             }

@@ -84,19 +84,11 @@ private:
         uint64_t seq = 0;   // the frame it answers
         bool last = false;  // the reply's last piece
     };
-    // Bytes the tool has written that are still crossing the line.
-    struct Incoming {
-        Clock::time_point firstDue;
-        Bytes bytes;
-        size_t fed = 0;
-    };
     void run();
     void queueReply(const Frame& f, const Bytes& reply);
     void closeAll();
-    // With mutex_ held: one byte reaches the module at time at.
+    // With mutex_ held: one byte reaches the module, dated at (paced: when it would be in).
     void feedByte(uint8_t b, Clock::time_point at);
-    // With mutex_ held: feeds what has crossed the line by now; returns when the next byte will.
-    std::optional<Clock::time_point> feedDue(Clock::time_point now);
     void sendDue(Clock::time_point now);
 
     ModuleSim sim_;
@@ -105,7 +97,6 @@ private:
     mutable std::condition_variable framesCv_;
     std::vector<Frame> frames_;
     std::deque<Pending> outgoing_;
-    std::deque<Incoming> incoming_;
     std::chrono::nanoseconds byteTime_{0};
     Clock::time_point rxFree_{};      // when the line towards the module is free again
     Clock::time_point txFree_{};      // when the line towards the tool is free again

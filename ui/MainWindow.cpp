@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "connection/Frames.h"
@@ -294,6 +295,11 @@ void TForm3::buildStatusBar() {
     }
     statusBar_->addWidget(strip, 1);
     setStatusBar(statusBar_);
+    panelTimer_ = new QTimer(this);
+    panelTimer_->setSingleShot(true);
+    connect(panelTimer_, &QTimer::timeout, this, [this] {
+        for (int i = 2; i < 7; ++i) showPanel(i);
+    });
 
     statusMenu_ = new QMenu(this);
     statusMenu_->setObjectName("PopupMenu1");
@@ -333,13 +339,21 @@ void TForm3::disconnectFromModule() { loop_->Disconnect(); }
 
 QString TForm3::statusText(int panel) const {
     if (panel < 0 || panel >= 7) return {};
-    return statusPanels_[static_cast<size_t>(panel)]->text();
+    return panelTexts_[static_cast<size_t>(panel)];
 }
 
 void TForm3::statusText(int panel, const std::string& text) {
     if (panel < 0 || panel >= 7) return;
+    panelTexts_[static_cast<size_t>(panel)] = QString::fromStdString(text);
+    // Messages are shown at once. The figures (state, byte counts, speed) change with
+    // every pass; they are drawn a few times a second, so drawing never holds up a reply.
+    if (panel <= 1) showPanel(panel);
+    else if (!panelTimer_->isActive()) panelTimer_->start(kFigureRepaintMs);
+}
+
+void TForm3::showPanel(int panel) {
     QLabel* l = statusPanels_[static_cast<size_t>(panel)];
-    QString t = QString::fromStdString(text);
+    const QString& t = panelTexts_[static_cast<size_t>(panel)];
     if (l->text() != t) {
         l->setText(t);
         l->setToolTip(t);

@@ -21,6 +21,7 @@ class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QGroupBox;
 
 namespace orvanta::ui {
@@ -85,6 +86,7 @@ private:
     QWidget* buildCentre();
     void addPage(QWidget* page, const QString& caption, bool tabShown);
     void buildStatusBar();
+    void showPanel(int panel);
     void FormCreate();
     void showError(const QString& message);
 
@@ -117,6 +119,9 @@ private:
     UploadProgress* uploadProgress_ = nullptr;   // what an image upload shows
     QStatusBar* statusBar_ = nullptr;            // StatusBar1
     std::array<QLabel*, 7> statusPanels_{};
+    std::array<QString, 7> panelTexts_;          // what each panel says (figures drawn by panelTimer_)
+    QTimer* panelTimer_ = nullptr;
+    static constexpr int kFigureRepaintMs = 100;
     QMenu* statusMenu_ = nullptr;                // PopupMenu1
 };
 

@@ -29,29 +29,19 @@ void UploadProgress::uploadMessage(const std::string& text) {
 void UploadProgress::uploadStarted(uint32_t fileSize) {
     dirty_ = false;
     timer_->stop();
-    position_ = taken_ = pending_ = 0;
-    speedKnown_ = false;
+    position_ = 0;
     bar_->setRange(0, barValue(fileSize));
     bar_->setValue(0);
     sinceFlush_.restart();
 }
 
-void UploadProgress::chunkSent(uint32_t bytesTaken) {
-    taken_ = bytesTaken;
-    pending_ = 0;
-    changed();
-}
+void UploadProgress::chunkSent(uint32_t bytesTaken) { panels_(2, QString::number(bytesTaken)); }
 
-void UploadProgress::acknowledgementPending(uint32_t received) {
-    if (received == pending_) return;
-    pending_ = received;
-    changed();
-}
+void UploadProgress::acknowledgementPending(uint32_t received) { panels_(6, QString::number(received)); }
 
 void UploadProgress::chunkAcknowledged(uint32_t position, uint32_t bytesPerSecond) {
+    panels_(3, QString::number(bytesPerSecond));
     position_ = position;
-    speed_ = bytesPerSecond;
-    speedKnown_ = true;
     changed();
 }
 
@@ -69,9 +59,6 @@ void UploadProgress::flush() {
     if (!dirty_) return;
     dirty_ = false;
     bar_->setValue(barValue(position_));
-    panels_(2, QString::number(taken_));
-    if (speedKnown_) panels_(3, QString::number(speed_));
-    panels_(6, QString::number(pending_));
 }
 
 }  // namespace orvanta::ui

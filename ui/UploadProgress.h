@@ -1,8 +1,8 @@
 #pragma once
 // Shows an image upload in the window: ProgressBar1 and status panels 1, 2, 3 and 6.
-// The figures change with every chunk; they reach the screen at most a few times a
-// second, so that drawing never slows a fast link. Messages are shown at once, together
-// with the figures they conclude.
+// The bar moves with every chunk; it is drawn at most a few times a second (as are the
+// window's figure panels), so that drawing never slows a fast link. Messages are shown
+// at once, with the bar where they leave it.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -43,10 +43,6 @@ private:
     QElapsedTimer sinceFlush_;
     bool dirty_ = false;
     uint32_t position_ = 0;
-    uint32_t taken_ = 0;
-    uint32_t speed_ = 0;
-    uint32_t pending_ = 0;
-    bool speedKnown_ = false;
 };
 
 }  // namespace orvanta::ui

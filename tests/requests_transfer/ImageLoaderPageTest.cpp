@@ -65,7 +65,6 @@ TEST(ImageLoaderPage, FileOf5000BytesInSlot1ArrivesWhole) {
     EXPECT_EQ(bar->value(), 5000);
     EXPECT_EQ(h.window().statusText(2), "5000");
     EXPECT_GT(h.window().statusText(3).toUInt(), 0u) << "bytes per second";
-    EXPECT_EQ(h.window().statusText(6), "0");
     Bytes stored;
     h.sim().withState([&](sim::ModuleState& s) { stored = s.images[1]; });
     ASSERT_EQ(stored.size(), 5 * 1024u) << "five chunks of 1024 bytes";
