@@ -97,6 +97,7 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
         box->setObjectName(row.fileBox);
         box->setMinimumWidth(260);
         box->setToolTip(row.hint);
+        box->setAccessibleName(QString("Image file for flash disk slot %1 (%2)").arg(slot).arg(defaultFile));
         auto* choose = makeButton(row.choose, "...", images);
         choose->setFixedWidth(32);
         choose->setToolTip("Choose the file " + defaultFile);
