@@ -1,7 +1,10 @@
-// orvanta-bench: what the tool costs while connected and idle, and how long a
-// configuration read takes through a pseudo-terminal. It prints its figures.
+// orvanta-bench: what the tool costs while connected and idle, how long a configuration
+// read takes through a pseudo-terminal, and how fast an image upload runs: against a
+// simulated module paced at the real line rate (with and without the window drawn), and
+// the host's own turnaround per chunk against a module that answers at once. It prints
+// its figures and their goals.
 //
-//   orvanta-bench [--idle-seconds N] [--reads N]
+//   orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,15 +13,21 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "sim/PtyServer.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
+#include "ui/UploadProgress.h"
+#include "ui/pages/FileChooser.h"
 
 using namespace orvanta;
 
@@ -34,7 +43,7 @@ double cpuSeconds() {
 struct SimProcess {
     pid_t pid = -1;
     std::string port;
-    bool start() {
+    bool start(const char* baud = nullptr) {
         std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
         std::string exe = (self.parent_path() / "orvanta-sim").string();
         int out[2];
@@ -42,7 +51,8 @@ struct SimProcess {
         pid = ::fork();
         if (pid == 0) {
             ::dup2(out[1], 1);
-            ::execl(exe.c_str(), "orvanta-sim", static_cast<char*>(nullptr));
+            if (baud) ::execl(exe.c_str(), "orvanta-sim", "--baud", baud, static_cast<char*>(nullptr));
+            else ::execl(exe.c_str(), "orvanta-sim", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -83,17 +93,61 @@ void idleFor(int ms) {
     loop.exec();
 }
 
+std::unique_ptr<ui::TForm3> connectedWindow(const std::string& port, bool shown) {
+    ui::WindowOptions options;
+    options.extraPorts.push_back({port, port, "simulated module", "", ""});
+    auto w = std::make_unique<ui::TForm3>(std::move(options));
+    if (shown) w->show();
+    w->connectToModule();
+    if (!waitForConfiguration(*w, 10000)) return nullptr;
+    idleFor(300);
+    return w;
+}
+
+// Sends the file from row 1 through the page ("..." then "Send") and waits for the outcome.
+// Returns the seconds from the click to "written", or a negative number on failure.
+double uploadThroughThePage(ui::TForm3& w, const std::string& path) {
+    ui::openFileChooser() = [path](QWidget*, const ui::OpenDialogSettings&) { return QString::fromStdString(path); };
+    w.findChild<QPushButton*>("BitBtn10")->click();
+    auto* progress = w.findChild<ui::UploadProgress*>("UploadProgress");
+    QEventLoop loop;
+    QString outcome;
+    auto c = QObject::connect(progress, &ui::UploadProgress::messageShown, &loop, [&](const QString& m) {
+        if (m.startsWith("Loading")) return;
+        outcome = m;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QElapsedTimer t;
+    t.start();
+    w.findChild<QPushButton*>("BitBtn11")->click();
+    loop.exec();
+    const double secs = t.nsecsElapsed() / 1e9;
+    QObject::disconnect(c);
+    if (!outcome.endsWith("written")) {
+        std::fprintf(stderr, "orvanta-bench: upload ended with \"%s\"\n", outcome.toStdString().c_str());
+        return -1;
+    }
+    return secs;
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::applyCharcoalDarkSlate(app);
-    int idleSeconds = 10, reads = 200;
+    int idleSeconds = 10, reads = 200, uploadKib = 1024;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--idle-seconds") idleSeconds = std::max(1, std::atoi(argv[i + 1]));
         else if (a == "--reads") reads = std::max(1, std::atoi(argv[i + 1]));
+        else if (a == "--upload-kib") uploadKib = std::max(1, std::atoi(argv[i + 1]));
     }
 
     SimProcess sim;
@@ -140,5 +194,84 @@ int main(int argc, char** argv) {
     std::printf("configuration read (A6 01 18 -> 80-byte reply), %d reads: min %.3f ms, median %.3f ms, p95 %.3f ms, max %.3f ms\n",
                 reads, ms.front(), pct(0.5), pct(0.95), ms.back());
     window.loop().Shutdown();
+
+    // 3. Image upload through the page to a module paced at 921600 bit/s, 11 bits a byte.
+    const std::filesystem::path image =
+        std::filesystem::temp_directory_path() / ("orvanta-bench-" + std::to_string(::getpid()) + ".imz");
+    {
+        std::vector<char> bytes(static_cast<size_t>(uploadKib) * 1024);
+        std::mt19937 random(12345);
+        for (char& b : bytes) b = static_cast<char>(random());
+        std::ofstream(image, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const double fileBytes = uploadKib * 1024.0;
+    struct Removal {
+        std::filesystem::path p;
+        ~Removal() { std::filesystem::remove(p); }
+    } removal{image};
+    constexpr double kRate = 921600;
+    // Stop-and-wait: one 1026-byte chunk out, a 2-byte answer back, 1024 file bytes each.
+    const double bound = 1024.0 / (1028.0 * 11.0 / kRate);
+    SimProcess paced;
+    if (!paced.start("921600")) {
+        std::fprintf(stderr, "orvanta-bench: cannot start orvanta-sim --baud 921600\n");
+        return 1;
+    }
+    auto pacedWindow = connectedWindow(paced.port, false);
+    if (!pacedWindow) {
+        std::fprintf(stderr, "orvanta-bench: the paced module did not answer\n");
+        return 1;
+    }
+    const double hiddenSecs = uploadThroughThePage(*pacedWindow, image.string());
+    pacedWindow->show();
+    idleFor(300);
+    const double shownSecs = uploadThroughThePage(*pacedWindow, image.string());
+    pacedWindow->loop().Shutdown();
+    if (hiddenSecs <= 0 || shownSecs <= 0) return 1;
+    const double hiddenRatio = fileBytes / hiddenSecs / bound;
+    const double shownRatio = fileBytes / shownSecs / bound;
+    std::printf("image upload of %d KiB to a module paced at 921600 bit/s (8N2): stop-and-wait bound %.0f B/s\n",
+                uploadKib, bound);
+    std::printf("  window not drawn: %.2f s, %.0f B/s = %.3f of the bound (goal: at least 0.95)\n", hiddenSecs,
+                fileBytes / hiddenSecs, hiddenRatio);
+    std::printf("  window shown:     %.2f s, %.0f B/s = %.3f of the bound, %+.1f points against not drawn "
+                "(goal: no more than 2 points lower)\n",
+                shownSecs, fileBytes / shownSecs, shownRatio, 100.0 * (shownRatio - hiddenRatio));
+
+    // 4. The host's turnaround per chunk: a module that answers at once, on a pseudo-terminal
+    // in this process, notes when each answer left and when the next chunk's first byte came.
+    for (bool shown : {false, true}) {
+        sim::PtyServer instant;
+        try {
+            instant.start();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvanta-bench: %s\n", e.what());
+            return 1;
+        }
+        auto w = connectedWindow(instant.portPath(), shown);
+        if (!w) {
+            std::fprintf(stderr, "orvanta-bench: the module did not answer\n");
+            return 1;
+        }
+        instant.clearFrames();
+        const double secs = uploadThroughThePage(*w, image.string());
+        w->loop().Shutdown();
+        const std::vector<sim::Frame> frames = instant.frames();
+        instant.stop();
+        if (secs <= 0) return 1;
+        std::vector<double> us;
+        for (size_t i = 0; i + 1 < frames.size(); ++i) {
+            const sim::Frame& ack = frames[i];
+            const sim::Frame& next = frames[i + 1];
+            if (ack.bytes[0] != 0xA4 || next.bytes[0] != 0xA4 || ack.repliedAt.time_since_epoch().count() == 0) continue;
+            us.push_back(std::chrono::duration<double, std::micro>(next.firstAt - ack.repliedAt).count());
+        }
+        if (us.empty()) return 1;
+        std::printf("host turnaround per chunk (acknowledgement out -> next chunk's first byte in), window %s, "
+                    "%zu chunks: median %.0f us, p99 %.0f us, max %.0f us (goal: median under 200 us); "
+                    "the whole upload %.0f B/s\n",
+                    shown ? "shown" : "not drawn", us.size(), percentile(us, 0.5), percentile(us, 0.99),
+                    *std::max_element(us.begin(), us.end()), fileBytes / secs);
+    }
     return 0;
 }

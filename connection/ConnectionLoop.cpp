@@ -10,14 +10,22 @@
 
 namespace orvanta::connection {
 
-void StateTable::add(int32_t state, StateAction action) {
-    if (!actions_.emplace(state, std::move(action)).second)
+void StateTable::add(int32_t state, StateAction action) { add(state, std::move(action), Deadline{}); }
+
+void StateTable::add(int32_t state, StateAction action, Deadline deadline) {
+    if (deadline.ms > 0 && !deadline.onExpiry) throw std::logic_error("a deadline needs an action");
+    if (!actions_.emplace(state, Entry{std::move(action), std::move(deadline)}).second)
         throw std::logic_error("state " + std::to_string(state) + " already has an action");
 }
 
 const StateAction* StateTable::find(int32_t state) const {
     auto it = actions_.find(state);
-    return it == actions_.end() ? nullptr : &it->second;
+    return it == actions_.end() ? nullptr : &it->second.action;
+}
+
+const Deadline* StateTable::deadline(int32_t state) const {
+    auto it = actions_.find(state);
+    return it == actions_.end() || it->second.deadline.ms == 0 ? nullptr : &it->second.deadline;
 }
 
 ConnectionLoop::ConnectionLoop(serial::CommPort& port, Scheduler& scheduler, Session& session, LoopObserver& observer)
@@ -155,7 +163,11 @@ void ConnectionLoop::Post(int32_t state) {
                                       (running_ ? "" : " (not connected: dropped at the next Connect)"));
     session_.request.ConnState = state;
     clearNotice();
-    clearDeadline();
+    if (deadlineTimer_) {
+        scheduler_.cancelTimer(deadlineTimer_);
+        deadlineTimer_ = 0;
+    }
+    progressMs_ = scheduler_.nowMs();
     if (running_ && !opening_) schedulePass();
 }
 
@@ -175,12 +187,31 @@ void ConnectionLoop::schedulePass() {
     passPending_ = true;
     std::weak_ptr<ConnectionLoop*> weak = alive_;
     scheduler_.post([weak] {
-        if (auto self = weak.lock()) (*self)->pass();
+        if (auto self = weak.lock()) {
+            (*self)->passPending_ = false;
+            (*self)->pass();
+        }
     });
 }
 
+bool ConnectionLoop::perform(const StateAction& action) {
+    RequestFields& r = session_.request;
+    inPass_ = true;
+    try {
+        action(*this);
+        inPass_ = false;
+        return true;
+    } catch (const std::exception& e) {
+        // The error is shown; the connection stays up and idle.
+        inPass_ = false;
+        r.ConnState = kIdleState;
+        clearNotice();
+        observer_.errorRaised(e.what());
+        return false;
+    }
+}
+
 void ConnectionLoop::pass() {
-    passPending_ = false;
     if (!running_ || opening_) return;
     if (inPass_) {
         schedulePass();
@@ -197,38 +228,19 @@ void ConnectionLoop::pass() {
     const int32_t before = r.ConnState;
     consumed_ = 0;
     retryMs_.reset();
-    deadlineAsked_.reset();
-    // A wait that ran out: its expiry runs instead of the state.
-    StateAction expired;
-    if (deadlineDue_ && deadlineState_ == before) expired = deadlineAction_;
-    if (deadlineDue_) clearDeadline();
-    const StateAction* action = expired ? &expired : states_.find(before);
-    if (action) {
-        inPass_ = true;
-        try {
-            (*action)(*this);
-            inPass_ = false;
-        } catch (const std::exception& e) {
-            // The error is shown; the connection stays up and idle.
-            inPass_ = false;
-            r.ConnState = kIdleState;
-            clearNotice();
-            clearDeadline();
-            observer_.errorRaised(e.what());
-            return;
-        }
-    }
+    const StateAction* action = states_.find(before);
+    if (action && !perform(*action)) return;
     if (!running_) return;
     if (r.ConnState != before && trace::on(trace::Loop))
         trace::print(trace::Loop, "state " + std::to_string(before) + " -> " + std::to_string(r.ConnState));
+    const uint32_t total = port_.TotalReceived();
+    if (r.ConnState != before || consumed_ > 0 || total != lastTotal_) progressMs_ = scheduler_.nowMs();
+    lastTotal_ = total;
     if (r.ConnState != before || consumed_ > 0 || r.StopFlag) {
         clearNotice();
-        clearDeadline();
         schedulePass();
         return;
     }
-    if (deadlineAsked_) armDeadline(before);
-    else clearDeadline();
     if (retryMs_) {
         if (retryTimer_) scheduler_.cancelTimer(retryTimer_);
         std::weak_ptr<ConnectionLoop*> weak = alive_;
@@ -242,7 +254,9 @@ void ConnectionLoop::pass() {
     }
     // A state that stayed without progress waits for its reply: the next bytes wake it.
     // Without a port nothing can answer; the loss has been reported already.
-    if (action && !lost_ && port_.Active()) armNotice(before);
+    if (!action || lost_ || !port_.Active()) return;
+    if (const Deadline* d = states_.deadline(before)) armDeadline(before, d->ms);
+    else armNotice(before);
 }
 
 void ConnectionLoop::finish() {
@@ -262,8 +276,6 @@ void ConnectionLoop::cancelTimers() {
         if (*t) scheduler_.cancelTimer(*t);
         *t = 0;
     }
-    deadlineDue_ = false;
-    deadlineAction_ = nullptr;
 }
 
 void ConnectionLoop::armNotice(int32_t state) {
@@ -282,6 +294,47 @@ void ConnectionLoop::armNotice(int32_t state) {
     });
 }
 
+void ConnectionLoop::armDeadline(int32_t state, uint32_t ms) {
+    deadlineState_ = state;
+    // One timer serves every wait: when it fires it measures from the last progress, so a
+    // steady exchange (a chunk, its acknowledgement, the next chunk) never restarts it.
+    if (deadlineTimer_) return;
+    const uint32_t waited = scheduler_.nowMs() - progressMs_;
+    std::weak_ptr<ConnectionLoop*> weak = alive_;
+    deadlineTimer_ = scheduler_.startTimer(waited < ms ? ms - waited : 0, [weak] {
+        if (auto self = weak.lock()) {
+            (*self)->deadlineTimer_ = 0;
+            (*self)->deadlineDue();
+        }
+    });
+}
+
+void ConnectionLoop::deadlineDue() {
+    RequestFields& r = session_.request;
+    if (!running_ || opening_ || lost_ || r.StopFlag || r.ConnState != deadlineState_) return;
+    const Deadline* d = states_.deadline(deadlineState_);
+    if (!d) return;
+    if (inPass_) {
+        schedulePass();
+        return;
+    }
+    // Bytes may have come in since the state last ran: they count as progress.
+    if (port_.TotalReceived() != lastTotal_) {
+        schedulePass();
+        return;
+    }
+    if (scheduler_.nowMs() - progressMs_ < d->ms) {
+        armDeadline(deadlineState_, d->ms);
+        return;
+    }
+    trace::print(trace::Loop, "state " + std::to_string(r.ConnState) + " gave up waiting");
+    clearNotice();
+    const int32_t before = r.ConnState;
+    if (!perform(d->onExpiry) || !running_) return;
+    progressMs_ = scheduler_.nowMs();
+    if (r.ConnState != before || r.StopFlag) schedulePass();
+}
+
 void ConnectionLoop::clearNotice() {
     if (noticeTimer_) {
         scheduler_.cancelTimer(noticeTimer_);
@@ -293,32 +346,6 @@ void ConnectionLoop::clearNotice() {
     }
 }
 
-void ConnectionLoop::armDeadline(int32_t state) {
-    // Still the same wait with nothing new in: the running deadline stands.
-    const uint32_t in = port_.TotalReceived();
-    if (deadlineTimer_ && deadlineState_ == state && deadlineReceived_ == in) return;
-    if (deadlineTimer_) scheduler_.cancelTimer(deadlineTimer_);
-    deadlineState_ = state;
-    deadlineReceived_ = in;
-    deadlineAction_ = std::move(deadlineAsked_->second);
-    std::weak_ptr<ConnectionLoop*> weak = alive_;
-    deadlineTimer_ = scheduler_.startTimer(deadlineAsked_->first, [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        ConnectionLoop& l = **self;
-        l.deadlineTimer_ = 0;
-        l.deadlineDue_ = true;
-        l.schedulePass();
-    });
-}
-
-void ConnectionLoop::clearDeadline() {
-    if (deadlineTimer_) scheduler_.cancelTimer(deadlineTimer_);
-    deadlineTimer_ = 0;
-    deadlineDue_ = false;
-    deadlineAction_ = nullptr;
-}
-
 void ConnectionLoop::onPortEvent(serial::PortEvent e) {
     if (!running_) return;
     if (e == serial::PortEvent::Lost) {
@@ -328,7 +355,11 @@ void ConnectionLoop::onPortEvent(serial::PortEvent e) {
         observer_.statusText(1, "Lost the connection to " + port_.PortName() + ". Press \"Connect\" to reconnect.");
         report(LinkStatus::Lost);
     }
-    if (!opening_) schedulePass();
+    if (opening_) return;
+    // Already on the loop's thread: run the pass now instead of queueing one more hop, so
+    // a reply is acted on the moment it is in (an image chunk follows its acknowledgement).
+    if (inPass_) schedulePass();
+    else pass();
 }
 
 void ConnectionLoop::beginExchange() {
@@ -375,7 +406,5 @@ void ConnectionLoop::read(std::span<uint8_t> into) {
 void ConnectionLoop::retryAfter(uint32_t ms) { retryMs_ = ms; }
 
 void ConnectionLoop::expectReply(std::string what) { awaiting_ = std::move(what); }
-
-void ConnectionLoop::giveUpAfter(uint32_t ms, StateAction onExpiry) { deadlineAsked_.emplace(ms, std::move(onExpiry)); }
 
 }  // namespace orvanta::connection

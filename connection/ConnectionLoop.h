@@ -21,16 +21,30 @@ namespace orvanta::connection {
 class ConnectionLoop;
 using StateAction = std::function<void(ConnectionLoop&)>;
 
+// How long a waiting state waits before it gives up: after ms without progress (no byte
+// in, none taken, the state unchanged) onExpiry runs in its place and names the next state.
+struct Deadline {
+    uint32_t ms = 0;
+    StateAction onExpiry;
+};
+
 class StateTable {
 public:
     // Each state number has one action: a second add for the same number is a
     // programming error (two owners would silently replace each other) and throws.
     void add(int32_t state, StateAction action);
+    // A state with a deadline reports its own failure: it gets no no-reply notice.
+    void add(int32_t state, StateAction action, Deadline deadline);
     const StateAction* find(int32_t state) const;
+    const Deadline* deadline(int32_t state) const;
     bool has(int32_t state) const { return find(state) != nullptr; }
 
 private:
-    std::unordered_map<int32_t, StateAction> actions_;
+    struct Entry {
+        StateAction action;
+        Deadline deadline;
+    };
+    std::unordered_map<int32_t, Entry> actions_;
 };
 
 // Where the link stands, in words a user reads.
@@ -118,11 +132,6 @@ public:
     void retryAfter(uint32_t ms);
     // Names what the current exchange waits for, for the no-reply notice.
     void expectReply(std::string what);
-    // A waiting state gives up when nothing arrives for ms: onExpiry then runs once in
-    // its place (it sets the next state, or throws to end the request with a message).
-    // Bytes arriving start the wait again; moving on or a new request cancels it. Ask on
-    // every pass that waits.
-    void giveUpAfter(uint32_t ms, StateAction onExpiry);
     uint32_t nowMs() const { return scheduler_.nowMs(); }
 
 private:
@@ -130,12 +139,13 @@ private:
     void openingDone();
     void schedulePass();
     void pass();
+    bool perform(const StateAction& action);
     void finish();
     void cancelTimers();
     void armNotice(int32_t state);
     void clearNotice();
-    void armDeadline(int32_t state);
-    void clearDeadline();
+    void armDeadline(int32_t state, uint32_t ms);
+    void deadlineDue();
     void onPortEvent(serial::PortEvent e);
     void report(LinkStatus::Kind kind, std::string why = {});
 
@@ -162,14 +172,12 @@ private:
     Scheduler::TimerId retryTimer_ = 0;
     Scheduler::TimerId noticeTimer_ = 0;
     int32_t noticeState_ = 0;
-    bool noticeShown_ = false;
-    // giveUpAfter: asked in this pass; armed for deadlineState_ while nothing arrives.
-    std::optional<std::pair<uint32_t, StateAction>> deadlineAsked_;
+    // The deadline of the state waiting now, counted from the last progress.
     Scheduler::TimerId deadlineTimer_ = 0;
     int32_t deadlineState_ = 0;
-    uint32_t deadlineReceived_ = 0;
-    StateAction deadlineAction_;
-    bool deadlineDue_ = false;
+    uint32_t progressMs_ = 0;
+    uint32_t lastTotal_ = 0;
+    bool noticeShown_ = false;
     // The link went away: nothing can answer, so no reply is awaited (no notice).
     bool lost_ = false;
 

@@ -198,6 +198,7 @@ void ModuleSim::handle(const Frame& f) {
         if (slot < 8) {
             state_.imageBytes[slot] = 0;
             state_.imageChunks[slot] = 0;
+            state_.images[slot].clear();
         }
         imageSlot_ = slot;
         reply({0xA3, slot});
@@ -209,6 +210,7 @@ void ModuleSim::handle(const Frame& f) {
         if (imageSlot_ < 8) {
             state_.imageBytes[imageSlot_] += 1024;
             state_.imageChunks[imageSlot_] += 1;
+            state_.images[imageSlot_].insert(state_.images[imageSlot_].end(), b.begin() + 2, b.end());
         }
         if (options.badImageSum) sum = static_cast<uint8_t>(sum + 1);
         reply({0xA4, sum});

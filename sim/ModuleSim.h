@@ -48,6 +48,7 @@ struct ModuleState {
     std::vector<std::array<uint8_t, 128>> serviceDb;
     std::array<uint32_t, 8> imageBytes{};  // data bytes received per slot in the last upload
     std::array<uint32_t, 8> imageChunks{};
+    std::array<Bytes, 8> images;           // the data bytes themselves, filler included
 
     static ModuleState defaults();
     static std::array<uint8_t, 52> factorySys(const std::array<uint8_t, 52>& current);
@@ -57,7 +58,10 @@ struct ModuleState {
 struct Frame {
     Bytes bytes;
     int command = -1;  // command code of a 0xA6 frame; -1 for the other kinds
-    std::chrono::steady_clock::time_point at{};  // when its last byte arrived
+    std::chrono::steady_clock::time_point at{};       // when its last byte arrived
+    std::chrono::steady_clock::time_point firstAt{};  // when its first byte arrived
+    std::chrono::steady_clock::time_point repliedAt{};  // when its reply had gone out whole
+    uint64_t seq = 0;                                  // counts the frames the server received
 };
 
 class ModuleSim {

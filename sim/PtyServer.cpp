@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -79,7 +80,10 @@ void Faults::parse(const std::string& spec) {
 PtyServer::PtyServer(ModuleState state) : sim_(std::move(state)) {
     sim_.onFrame = [this](const Frame& f) {
         frames_.push_back(f);
-        frames_.back().at = std::chrono::steady_clock::now();
+        Frame& g = frames_.back();
+        g.at = byteAt_;
+        g.firstAt = frameStart_;
+        g.seq = ++seq_;
         framesCv_.notify_all();
         if (log_) log_("<- " + hex(f.bytes));
     };
@@ -157,6 +161,12 @@ void PtyServer::setFaults(const Faults& faults) {
     sim_.options.badDbAck = faults.badDbAck;
 }
 
+void PtyServer::setLineRate(uint32_t bitsPerSecond) {
+    std::lock_guard lock(mutex_);
+    byteTime_ = bitsPerSecond == 0 ? std::chrono::nanoseconds(0)
+                                   : std::chrono::nanoseconds((11'000'000'000ull + bitsPerSecond / 2) / bitsPerSecond);
+}
+
 void PtyServer::setLog(std::function<void(const std::string&)> sink) {
     std::lock_guard lock(mutex_);
     log_ = std::move(sink);
@@ -182,7 +192,7 @@ void PtyServer::withState(const std::function<void(ModuleState&)>& fn) {
     fn(sim_.state());
 }
 
-// Called with mutex_ held, from the feed in run().
+// Called with mutex_ held, from the feed in run(). seq_ is the frame being answered.
 void PtyServer::queueReply(const Frame& f, const Bytes& reply) {
     const int key = frameKey(f);
     if (faults_.silent || faults_.noReply.count(key)) return;
@@ -192,17 +202,59 @@ void PtyServer::queueReply(const Frame& f, const Bytes& reply) {
     if (cut != faults_.shortBy.end()) out.resize(out.size() > cut->second ? out.size() - cut->second : 0);
     if (out.empty()) return;
     if (log_) log_("-> " + hex(out));
-    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.delayMs);
-    size_t piece = faults_.splitEvery ? faults_.splitEvery : out.size();
+    const bool paced = byteTime_.count() > 0;
+    // Paced, the reply starts when the frame's last byte is in and the line is free, and
+    // each piece leaves when its last byte would have crossed the line.
+    Clock::time_point due = paced ? std::max(byteAt_, txFree_) : Clock::now();
+    due += std::chrono::milliseconds(faults_.delayMs);
+    const size_t piece = faults_.splitEvery ? faults_.splitEvery : paced ? 16 : out.size();
     for (size_t at = 0; at < out.size(); at += piece) {
-        size_t n = std::min(piece, out.size() - at);
-        outgoing_.push_back({due, Bytes(out.begin() + static_cast<long>(at), out.begin() + static_cast<long>(at + n))});
-        due += std::chrono::milliseconds(faults_.splitGapMs);
+        const size_t n = std::min(piece, out.size() - at);
+        if (at > 0) due += std::chrono::milliseconds(faults_.splitGapMs);
+        if (paced) due += byteTime_ * static_cast<long>(n);
+        outgoing_.push_back({due, Bytes(out.begin() + static_cast<long>(at), out.begin() + static_cast<long>(at + n)),
+                             seq_, at + n == out.size()});
+    }
+    if (paced) txFree_ = due;
+}
+
+void PtyServer::feedByte(uint8_t b, Clock::time_point at) {
+    if (!sim_.midFrame()) frameStart_ = at;
+    byteAt_ = at;
+    lastByte_ = at;
+    const size_t before = frames_.size();
+    sim_.feed(&b, 1);
+    for (size_t i = before; i < frames_.size(); ++i)
+        if (faults_.hangupOn >= 0 && frameKey(frames_[i]) == faults_.hangupOn) hangupRequested_ = true;
+}
+
+void PtyServer::sendDue(Clock::time_point now) {
+    while (!outgoing_.empty() && outgoing_.front().due <= now) {
+        Pending& p = outgoing_.front();
+        ssize_t n = ::write(master_, p.bytes.data(), p.bytes.size());
+        if (n < 0 && errno == EAGAIN) {
+            p.due = now + std::chrono::milliseconds(5);
+            break;
+        }
+        if (n > 0 && static_cast<size_t>(n) < p.bytes.size()) {
+            p.bytes.erase(p.bytes.begin(), p.bytes.begin() + n);
+            continue;
+        }
+        if (p.last) {
+            const Clock::time_point sent = Clock::now();
+            for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+                if (it->seq == p.seq) {
+                    it->repliedAt = sent;
+                    break;
+                }
+        }
+        outgoing_.pop_front();
     }
 }
 
 void PtyServer::run() {
     uint8_t buf[4096];
+    bool slackSet = false;
     while (!stop_.load()) {
         if (hangupRequested_.load()) {
             closeAll();
@@ -210,39 +262,35 @@ void PtyServer::run() {
             if (onHangUp_) onHangUp_();
             return;
         }
-        auto now = std::chrono::steady_clock::now();
-        int timeout = -1;
+        Clock::time_point now = Clock::now();
+        std::optional<Clock::time_point> wake;
+        auto wakeBy = [&](Clock::time_point t) {
+            if (!wake || t < *wake) wake = t;
+        };
         {
             std::lock_guard lock(mutex_);
-            // Send what is due.
-            while (!outgoing_.empty() && outgoing_.front().due <= now) {
-                Pending& p = outgoing_.front();
-                ssize_t n = ::write(master_, p.bytes.data(), p.bytes.size());
-                if (n < 0 && errno == EAGAIN) {
-                    p.due = now + std::chrono::milliseconds(5);
-                    break;
-                }
-                if (n > 0 && static_cast<size_t>(n) < p.bytes.size()) {
-                    p.bytes.erase(p.bytes.begin(), p.bytes.begin() + n);
-                    continue;
-                }
-                outgoing_.pop_front();
+            if (byteTime_.count() > 0 && !slackSet) {
+                // Paced bytes are due to the microsecond; the default timer slack is 50 us.
+                ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+                slackSet = true;
             }
-            if (!outgoing_.empty()) {
-                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(outgoing_.front().due - now).count();
-                timeout = static_cast<int>(std::max<long>(ms, 0));
-            }
+            sendDue(now);
+            if (!outgoing_.empty()) wakeBy(outgoing_.front().due);
             if (sim_.midFrame()) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastByte_ + kResyncAfter - now).count();
-                if (left <= 0) {
-                    sim_.resync();  // the tool gave up in the middle of a frame
-                } else if (timeout < 0 || left < timeout) {
-                    timeout = static_cast<int>(left);
-                }
+                const Clock::time_point giveUp = lastByte_ + kResyncAfter;
+                if (giveUp <= now) sim_.resync();  // the tool gave up in the middle of a frame
+                else wakeBy(giveUp);
             }
         }
+        if (hangupRequested_.load()) continue;
+        timespec ts{};
+        if (wake) {
+            const auto left = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(*wake - now).count());
+            ts.tv_sec = static_cast<time_t>(left / 1'000'000'000);
+            ts.tv_nsec = static_cast<long>(left % 1'000'000'000);
+        }
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        int r = ::poll(fds, 2, timeout);
+        int r = ::ppoll(fds, 2, wake ? &ts : nullptr, nullptr);
         if (r < 0) {
             if (errno == EINTR) continue;
             break;
@@ -255,12 +303,18 @@ void PtyServer::run() {
         if (fds[0].revents & POLLIN) {
             ssize_t n = ::read(master_, buf, sizeof buf);
             if (n > 0) {
-                lastByte_ = std::chrono::steady_clock::now();
+                const Clock::time_point at = Clock::now();
                 std::lock_guard lock(mutex_);
-                size_t before = frames_.size();
-                sim_.feed(buf, static_cast<size_t>(n));
-                for (size_t i = before; i < frames_.size(); ++i) {
-                    if (faults_.hangupOn >= 0 && frameKey(frames_[i]) == faults_.hangupOn) hangupRequested_ = true;
+                if (byteTime_.count() == 0) {
+                    for (ssize_t i = 0; i < n; ++i) feedByte(buf[i], at);
+                } else {
+                    // The bytes cross the line one after another, behind any still crossing.
+                    // The module takes them now but dates each to when it would be in, so
+                    // its answers leave when the line would have let them, with no wake-up
+                    // per byte.
+                    const Clock::time_point begin = std::max(at, rxFree_);
+                    for (ssize_t i = 0; i < n; ++i) feedByte(buf[i], begin + byteTime_ * static_cast<long>(i + 1));
+                    rxFree_ = begin + byteTime_ * static_cast<long>(n);
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -61,6 +62,10 @@ public:
     void setHangUpHandler(std::function<void()> handler) { onHangUp_ = std::move(handler); }
 
     void setFaults(const Faults& faults);
+    // Paces the module's side at the line rate of a real link: bytes reach the module, and
+    // its replies reach the tool, no faster than bitsPerSecond allows at 11 bits a byte
+    // (start bit, 8 data bits, 2 stop bits). 0, the default: bytes pass at once.
+    void setLineRate(uint32_t bitsPerSecond);
     // One line per frame, in hex, to this sink (nullptr: no log).
     void setLog(std::function<void(const std::string&)> sink);
 
@@ -72,13 +77,19 @@ public:
     void withState(const std::function<void(ModuleState&)>& fn);
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Pending {
-        std::chrono::steady_clock::time_point due;
+        Clock::time_point due;
         Bytes bytes;
+        uint64_t seq = 0;   // the frame it answers
+        bool last = false;  // the reply's last piece
     };
     void run();
     void queueReply(const Frame& f, const Bytes& reply);
     void closeAll();
+    // With mutex_ held: one byte reaches the module, dated at (paced: when it would be in).
+    void feedByte(uint8_t b, Clock::time_point at);
+    void sendDue(Clock::time_point now);
 
     ModuleSim sim_;
     Faults faults_;
@@ -86,6 +97,12 @@ private:
     mutable std::condition_variable framesCv_;
     std::vector<Frame> frames_;
     std::deque<Pending> outgoing_;
+    std::chrono::nanoseconds byteTime_{0};
+    Clock::time_point rxFree_{};      // when the line towards the module is free again
+    Clock::time_point txFree_{};      // when the line towards the tool is free again
+    Clock::time_point byteAt_{};      // when the byte being fed arrived
+    Clock::time_point frameStart_{};  // when the first byte of the frame being fed arrived
+    uint64_t seq_ = 0;
     std::function<void(const std::string&)> log_;
 
     int master_ = -1;

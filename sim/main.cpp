@@ -1,6 +1,7 @@
 // orvanta-sim: a simulated Orvanta module on a pseudo-terminal.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -14,12 +15,14 @@ namespace {
 
 void usage() {
     std::puts(
-        "usage: orvanta-sim [--link PATH] [--log-frames] [--fault SPEC]...\n"
+        "usage: orvanta-sim [--link PATH] [--baud N] [--log-frames] [--fault SPEC]...\n"
         "\n"
         "Creates a pseudo-terminal that answers like an Orvanta display module and prints\n"
         "its path. Point the tool at it with: orvanta-shell --port PATH\n"
         "\n"
         "  --link PATH     also make PATH a symbolic link to the port\n"
+        "  --baud N        pace the module's side at the line rate of N bit/s, 11 bits a byte\n"
+        "                  (8N2), as a real link would; without it bytes pass at once\n"
         "  --log-frames    print every frame received (<-) and every reply (->) in hex\n"
         "  --fault SPEC    misbehave, for tests (repeatable):\n"
         "                    silent            answer nothing\n"
@@ -37,6 +40,7 @@ void usage() {
 int main(int argc, char** argv) {
     std::string link;
     bool logFrames = false;
+    uint32_t baud = 0;
     orvanta::sim::Faults faults;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -45,6 +49,15 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--link" && i + 1 < argc) {
             link = argv[++i];
+        } else if (a == "--baud" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 300 || n > 100'000'000) {
+                std::fprintf(stderr, "orvanta-sim: bad --baud \"%s\" (a bit rate from 300 to 100000000)\n", v.c_str());
+                return 2;
+            }
+            baud = static_cast<uint32_t>(n);
         } else if (a == "--log-frames") {
             logFrames = true;
         } else if (a == "--fault" && i + 1 < argc) {
@@ -69,6 +82,7 @@ int main(int argc, char** argv) {
     orvanta::sim::PtyServer server;
     server.setHangUpHandler([] { ::kill(::getpid(), SIGUSR1); });
     server.setFaults(faults);
+    server.setLineRate(baud);
     if (logFrames) server.setLog([](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
     try {
         server.start(link);

@@ -2,6 +2,7 @@
 // The request side of the flash-disk image upload: which module slot each row of the
 // image page writes, and the rows a "Send all disk images" still has to send.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -21,21 +22,33 @@ constexpr std::array<const char*, kImageRows> kImageDefaultFile{
 struct ImageUploadRequest {
     // Bit r is set while row r (0-based) still waits in a send-all.
     uint8_t UploadQueue = 0;
+    // Rows taken off the queue since it was last found empty: the k of "file k of n".
+    int taken = 0;
 
     static constexpr uint8_t queueBit(int row) { return static_cast<uint8_t>(1u << row); }
+
+    // A new send-all: nothing waits, nothing taken yet.
+    void clear() {
+        UploadQueue = 0;
+        taken = 0;
+    }
 
     void queueRow(int row) {
         if (row >= 0 && row < kImageRows) UploadQueue |= queueBit(row);
     }
+
+    int waiting() const { return std::popcount(UploadQueue); }
 
     // The first waiting row, lowest bit first, taken off the queue; none when it is empty.
     std::optional<int> takeNext() {
         for (int row = 0; row < kImageRows; ++row) {
             if (UploadQueue & queueBit(row)) {
                 UploadQueue &= static_cast<uint8_t>(~queueBit(row));
+                ++taken;
                 return row;
             }
         }
+        taken = 0;
         return std::nullopt;
     }
 };

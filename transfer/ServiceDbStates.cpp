@@ -57,33 +57,37 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(state::DownloadDbCount);
     });
-    table.add(state::DownloadDbCount, [this](ConnectionLoop& l) {
-        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
+    table.add(
+        state::DownloadDbCount,
+        [this](ConnectionLoop& l) {
+            if (l.received() < 2) return;
+            const uint8_t low = l.readByte();
+            count_ = static_cast<uint16_t>(low | l.readByte() << 8);
+            l.setState(state::DownloadDbBody);
+        },
+        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop& l) {
             stopDownload("no answer from the module to command " + std::to_string(l.request().RequestCommand) +
                                 " " + silenceFor() + ".");
-        });
-        if (l.received() < 2) return;
-        const uint8_t low = l.readByte();
-        count_ = static_cast<uint16_t>(low | l.readByte() << 8);
-        l.setState(state::DownloadDbBody);
-    });
-    table.add(state::DownloadDbBody, [this](ConnectionLoop& l) {
-        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
+        }});
+    table.add(
+        state::DownloadDbBody,
+        [this](ConnectionLoop& l) {
+            if (l.received() < count_) return;
+            // The bytes after the database are not read; the next request's purge drops them.
+            std::vector<uint8_t> bytes(db::downloadSize(count_));
+            l.read(bytes);
+            l.setState(connection::kIdleState);
+            try {
+                db::writeFile(path_, bytes);
+            } catch (const std::exception& e) {
+                stopDownload(std::string(e.what()) + ".");
+            }
+            if (events_.downloaded) events_.downloaded();
+        },
+        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop& l) {
             stopDownload("the module sent " + std::to_string(l.received()) + " of " + std::to_string(count_) +
                                 " bytes, then nothing " + silenceFor() + ".");
-        });
-        if (l.received() < count_) return;
-        // The bytes after the database are not read; the next request's purge drops them.
-        std::vector<uint8_t> bytes(db::downloadSize(count_));
-        l.read(bytes);
-        l.setState(connection::kIdleState);
-        try {
-            db::writeFile(path_, bytes);
-        } catch (const std::exception& e) {
-            stopDownload(std::string(e.what()) + ".");
-        }
-        if (events_.downloaded) events_.downloaded();
-    });
+        }});
 
     // --- Upload ---------------------------------------------------------------------
     // The file is read before anything is sent: without it the module's database would
@@ -97,18 +101,20 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(state::UploadDbOpened);
     });
-    table.add(state::UploadDbOpened, [this](ConnectionLoop& l) {
-        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop& l) {
+    table.add(
+        state::UploadDbOpened,
+        [this](ConnectionLoop& l) {
+            if (l.received() < 1) return;
+            const uint8_t ack = l.readByte();
+            if (ack != kUploadOpenAck)
+                stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kUploadOpenAck) +
+                           " to command " + std::to_string(l.request().RequestCommand) + ".");
+            l.setState(state::UploadDbStart);
+        },
+        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop& l) {
             stopUpload("no answer from the module to command " + std::to_string(l.request().RequestCommand) + " " +
                        silenceFor() + ".");
-        });
-        if (l.received() < 1) return;
-        const uint8_t ack = l.readByte();
-        if (ack != kUploadOpenAck)
-            stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kUploadOpenAck) +
-                       " to command " + std::to_string(l.request().RequestCommand) + ".");
-        l.setState(state::UploadDbStart);
-    });
+        }});
     table.add(state::UploadDbStart, [this](ConnectionLoop& l) {
         sent_ = acknowledged_ = 0;
         l.setState(state::UploadDbRecord);
@@ -120,18 +126,20 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         // The last frame's acknowledgement is not awaited.
         l.setState(sent_ < frames_ ? state::UploadDbRecordAck : state::UploadDbEnd);
     });
-    table.add(state::UploadDbRecordAck, [this](ConnectionLoop& l) {
-        l.giveUpAfter(kReplyTimeoutMs, [this](ConnectionLoop&) {
+    table.add(
+        state::UploadDbRecordAck,
+        [this](ConnectionLoop& l) {
+            if (l.received() < 1) return;
+            const uint8_t ack = l.readByte();
+            if (ack != kRecordAck)
+                stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kRecordAck) + " to record " +
+                           std::to_string(sent_) + ".");
+            ++acknowledged_;
+            l.setState(state::UploadDbNext);
+        },
+        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop&) {
             stopUpload("no answer from the module to record " + std::to_string(sent_) + " " + silenceFor() + ".");
-        });
-        if (l.received() < 1) return;
-        const uint8_t ack = l.readByte();
-        if (ack != kRecordAck)
-            stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kRecordAck) + " to record " +
-                       std::to_string(sent_) + ".");
-        ++acknowledged_;
-        l.setState(state::UploadDbNext);
-    });
+        }});
     table.add(state::UploadDbNext, [this](ConnectionLoop& l) {
         l.setState(sent_ < frames_ ? state::UploadDbRecord : state::UploadDbEnd);
     });

@@ -13,12 +13,14 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "connection/Frames.h"
 #include "emulators/EmulatorStates.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
+#include "ui/UploadProgress.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/pages/MaintenancePage.h"
 #include "ui/pages/PageContext.h"
@@ -83,6 +85,17 @@ void TForm3::buildWindow() {
     resize(1201, 720);
     move(0, 0);
 
+    // The image page reports its uploads here, so the bar exists before the pages.
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName("ProgressBar1");
+    progressBar_->setFixedHeight(22);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    uploadProgress_ = new UploadProgress(
+        progressBar_, [this](int panel, const QString& text) { statusText(panel, text.toStdString()); }, this);
+    pageContext_->imageUploadView = uploadProgress_;
+
     auto* content = new QWidget;
     content->setObjectName("Content");
     auto* row = new QHBoxLayout(content);
@@ -104,12 +117,6 @@ void TForm3::buildWindow() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(scroll, 1);
-    progressBar_ = new QProgressBar;
-    progressBar_->setObjectName("ProgressBar1");
-    progressBar_->setFixedHeight(22);
-    progressBar_->setRange(0, 100);
-    progressBar_->setValue(0);
-    progressBar_->setTextVisible(false);
     col->addWidget(progressBar_);
     setCentralWidget(central);
     buildStatusBar();
@@ -303,6 +310,11 @@ void TForm3::buildStatusBar() {
     }
     statusBar_->addWidget(strip, 1);
     setStatusBar(statusBar_);
+    panelTimer_ = new QTimer(this);
+    panelTimer_->setSingleShot(true);
+    connect(panelTimer_, &QTimer::timeout, this, [this] {
+        for (int i = 2; i < 7; ++i) showPanel(i);
+    });
 
     statusMenu_ = new QMenu(this);
     statusMenu_->setObjectName("PopupMenu1");
@@ -346,13 +358,21 @@ void TForm3::disconnectFromModule() { loop_->Disconnect(); }
 
 QString TForm3::statusText(int panel) const {
     if (panel < 0 || panel >= 7) return {};
-    return statusPanels_[static_cast<size_t>(panel)]->text();
+    return panelTexts_[static_cast<size_t>(panel)];
 }
 
 void TForm3::statusText(int panel, const std::string& text) {
     if (panel < 0 || panel >= 7) return;
+    panelTexts_[static_cast<size_t>(panel)] = QString::fromStdString(text);
+    // Messages are shown at once. The figures (state, byte counts, speed) change with
+    // every pass; they are drawn a few times a second, so drawing never holds up a reply.
+    if (panel <= 1) showPanel(panel);
+    else if (!panelTimer_->isActive()) panelTimer_->start(kFigureRepaintMs);
+}
+
+void TForm3::showPanel(int panel) {
     QLabel* l = statusPanels_[static_cast<size_t>(panel)];
-    QString t = QString::fromStdString(text);
+    const QString& t = panelTexts_[static_cast<size_t>(panel)];
     if (l->text() != t) {
         l->setText(t);
         l->setToolTip(t);

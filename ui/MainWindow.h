@@ -21,12 +21,14 @@ class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QGroupBox;
 
 namespace orvanta::ui {
 
 class RadioGroup;
 class PortWatcher;
+class UploadProgress;
 class TabRows;
 class TnrDeviceBox;
 struct PageContext;
@@ -88,6 +90,7 @@ private:
     QWidget* buildCentre();
     void addPage(QWidget* page, const QString& caption, bool tabShown);
     void buildStatusBar();
+    void showPanel(int panel);
     void FormCreate();
     void showError(const QString& message);
     // The capacity boxes in their colours while connected, greyed otherwise.
@@ -123,8 +126,12 @@ private:
     MaintenancePage* maintenancePage_ = nullptr;
 
     QProgressBar* progressBar_ = nullptr;        // ProgressBar1
+    UploadProgress* uploadProgress_ = nullptr;   // what an image upload shows
     QStatusBar* statusBar_ = nullptr;            // StatusBar1
     std::array<QLabel*, 7> statusPanels_{};
+    std::array<QString, 7> panelTexts_;          // what each panel says (figures drawn by panelTimer_)
+    QTimer* panelTimer_ = nullptr;
+    static constexpr int kFigureRepaintMs = 100;
     QMenu* statusMenu_ = nullptr;                // PopupMenu1
 };
 

@@ -304,6 +304,55 @@ TEST_F(LoopTest, SilentModuleIsNamedInTheStatusBarUntilTheReplyComes) {
     EXPECT_EQ(rec.panels[1], "") << "another request clears the notice";
 }
 
+TEST_F(LoopTest, AStateWithADeadlineGivesUpAfterQuietTimeInsteadOfANotice) {
+    connectAndGreet();
+    int expired = 0;
+    loop.states().add(700, [](ConnectionLoop& l) {
+        l.beginExchange();
+        l.setState(701);
+    });
+    // Waits for three bytes; gives up after 5 s without one, going on to state 702.
+    loop.states().add(
+        701,
+        [](ConnectionLoop& l) {
+            if (l.received() >= 3) l.setState(kIdleState);
+        },
+        Deadline{5000, [&expired](ConnectionLoop& l) {
+                     ++expired;
+                     l.setState(702);
+                 }});
+    loop.states().add(702, [](ConnectionLoop& l) {
+        l.sendCommand(3);
+        l.setState(kIdleState);
+    });
+
+    loop.Post(700);
+    clock.advance(4000);
+    port.feed({0x01});  // a byte in: the quiet time starts again
+    clock.advance(4999);
+    EXPECT_EQ(expired, 0);
+    EXPECT_EQ(rec.panels[1], "") << "a state with a deadline reports its own failure";
+    EXPECT_EQ(state(), 701);
+    clock.advance(1);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x03})) << "the loop goes on from the state the expiry names";
+    EXPECT_EQ(state(), kIdleState);
+
+    // Another request replaces the wait: its deadline is gone with it.
+    loop.Post(700);
+    clock.advance(3000);
+    loop.Post(50, 3);
+    clock.advance(10000);
+    EXPECT_EQ(expired, 1);
+    // The reply coming whole ends the wait before its deadline.
+    loop.Post(700);
+    clock.advance(4000);
+    port.feed({1, 2, 3});
+    clock.advance(10000);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(state(), kIdleState);
+}
+
 TEST_F(LoopTest, ErrorInsideAStateIsShownAndTheConnectionStaysUsable) {
     connectAndGreet();
     loop.states().add(700, [](ConnectionLoop&) { throw std::runtime_error("Cannot open file \"x\""); });
@@ -327,14 +376,16 @@ TEST_F(LoopTest, AWaitGivesUpAfterItsDeadlineOfSilence) {
         l.sendCommand(99);
         l.setState(701);
     });
-    loop.states().add(701, [&expired](ConnectionLoop& l) {
-        l.giveUpAfter(1000, [&expired](ConnectionLoop& l) {
-            ++expired;
-            throw std::runtime_error("gave up after " + std::to_string(l.received()) + " bytes");
-        });
-        if (l.received() < 4) return;
-        l.setState(kIdleState);
-    });
+    loop.states().add(
+        701,
+        [](ConnectionLoop& l) {
+            if (l.received() < 4) return;
+            l.setState(kIdleState);
+        },
+        Deadline{1000, [&expired](ConnectionLoop& l) {
+                     ++expired;
+                     throw std::runtime_error("gave up after " + std::to_string(l.received()) + " bytes");
+                 }});
 
     loop.Post(700);
     clock.run();

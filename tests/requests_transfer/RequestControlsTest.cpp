@@ -226,11 +226,12 @@ const ImageRow kImageRows[] = {
     {"Edit13", "BitBtn16", "BitBtn17", "disk3.imz", 3},  {"Edit77", "BitBtn42", "BitBtn43", "logos.imz", 7},
 };
 
-TEST(ImageRows, ChooseFillsTheBoxAndSendWaitsForTheUpload) {
+TEST(ImageRows, ChooseEnablesSendAndSendUploadsToTheRowsSlot) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WindowHarness h;
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());
+    auto& rq = h.window().session().request;
     ChooserAnswer chooser({});
     for (const ImageRow& r : kImageRows) {
         SCOPED_TRACE(r.box);
@@ -238,6 +239,8 @@ TEST(ImageRows, ChooseFillsTheBoxAndSendWaitsForTheUpload) {
         auto* send = h.find<QPushButton>(r.send);
         ASSERT_TRUE(box && send);
         EXPECT_EQ(box->text(), "Select file....");
+        EXPECT_FALSE(send->isEnabled());
+        EXPECT_EQ(send->toolTip(), "Choose an existing file with \"...\" first");
         EXPECT_EQ(h.find<QPushButton>(r.choose)->text(), "...");
         EXPECT_EQ(send->text(), "Send");
 
@@ -251,14 +254,24 @@ TEST(ImageRows, ChooseFillsTheBoxAndSendWaitsForTheUpload) {
         EXPECT_EQ(chooser.asked->defaultSuffix, "imz");
         EXPECT_EQ(chooser.asked->directory, QDir::homePath());
         EXPECT_EQ(box->text(), path);
-        // An existing file does not enable a Send the loop cannot perform yet.
-        EXPECT_FALSE(send->isEnabled());
-        EXPECT_EQ(send->toolTip().toStdString(), ui::kit::kNotAvailableTip);
+        ASSERT_TRUE(send->isEnabled());
+
+        h.mark();
+        h.click(r.send);
+        EXPECT_EQ(rq.ConnState, 240);
+        EXPECT_EQ(rq.RequestDisk, r.slot);
+        EXPECT_EQ(rq.RequestFileName, QFile::encodeName(path).toStdString());
+        EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, r.slot}));
+        Bytes chunk{0xA4, 0x00, 'i', 'm', 'a', 'g', 'e'};
+        chunk.resize(1026, 0);
+        EXPECT_EQ(h.nextFrame(), chunk);
+        EXPECT_TRUE(WindowHarness::waitFor(
+            [&] { return h.window().statusText(1) == QString("File row-%1 written").arg(r.file); }));
+        test::settle(h);
     }
-    EXPECT_FALSE(h.find<QPushButton>("BitBtn772333")->isEnabled());
 }
 
-TEST(ImageRows, AFileIsThereWhenItsNameLeadsToAFile) {
+TEST(ImageRows, SendFollowsWhatTheBoxNames) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = makeFile(dir, "sys.imz");
@@ -266,15 +279,63 @@ TEST(ImageRows, AFileIsThereWhenItsNameLeadsToAFile) {
     const QString dangling = dir.filePath("dangling.imz");
     ASSERT_TRUE(QFile::link(file, link));
     ASSERT_TRUE(QFile::link(dir.filePath("gone.imz"), dangling));
+
+    WindowHarness h;
+    connectAndDisconnect(h);
+    auto* box = h.find<QLineEdit>("Edit5");
+    auto* send = h.find<QPushButton>("BitBtn11");
+    ChooserAnswer chooser({});  // every choice below is cancelled: the box text decides
     struct Case {
         QString text;
-        bool there;
+        bool enabled;
     };
     const Case cases[] = {
         {file, true},      {link, true},  {dangling, false}, {dir.path(), false},
         {"Select file....", false}, {"", false}, {dir.filePath("missing.imz"), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::fileNamedExists(c.text), c.there) << c.text.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        box->setText(c.text);
+        h.click("BitBtn10");
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_EQ(send->isEnabled(), c.enabled);
+    }
+
+    // Text typed after the choice is what Send posts.
+    box->setText(file);
+    h.click("BitBtn10");
+    box->setText(dir.filePath("typed later.imz"));
+    h.click("BitBtn11");
+    EXPECT_EQ(h.window().session().request.RequestFileName,
+              QFile::encodeName(dir.filePath("typed later.imz")).toStdString());
+}
+
+TEST(ImageRows, SendAllQueuesTheRowsWhoseSendIsEnabled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WindowHarness h;
+    connectAndDisconnect(h);
+    auto* page = h.find<QWidget>("TabSheet4");
+    ASSERT_TRUE(page);
+    auto upload = page->property("ImageUploadRequest").value<std::shared_ptr<transfer::ImageUploadRequest>>();
+    ASSERT_TRUE(upload);
+    auto& rq = h.window().session().request;
+    EXPECT_EQ(h.find<QPushButton>("BitBtn772333")->text(), "Send all disk images");
+
+    h.click("BitBtn772333");
+    EXPECT_EQ(upload->UploadQueue, 0);
+    EXPECT_EQ(rq.ConnState, 248);
+
+    // Rows 2 and 7; leftovers of an interrupted send-all are dropped.
+    ChooserAnswer chooser(makeFile(dir, "fdisk.imz"));
+    h.click("BitBtn36");
+    chooser.answer(makeFile(dir, "disk3.imz"));
+    h.click("BitBtn16");
+    upload->UploadQueue = 0xFF;
+    rq.ConnState = connection::kIdleState;
+    h.click("BitBtn772333");
+    EXPECT_EQ(upload->UploadQueue, 0x42);
+    EXPECT_EQ(rq.ConnState, 248);
 }
 
 TEST(FirmwareRows, StayHiddenDisabledAndUnavailable) {

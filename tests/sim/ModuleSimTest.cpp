@@ -1,5 +1,8 @@
 // The simulated module answers the catalogue with the reply forms the tool relies on.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +146,47 @@ TEST(ModuleSim, ImageFramesAreAcceptedAndSummed) {
     m.options.badImageSum = true;
     EXPECT_NE(send(m, chunk).replies.at(0), (Bytes{0xA4, sum}));
     EXPECT_EQ(m.state().imageChunks[5], 2u);
+    Bytes twice(chunk.begin() + 2, chunk.end());
+    twice.insert(twice.end(), chunk.begin() + 2, chunk.end());
+    EXPECT_EQ(m.state().images[5], twice) << "the module keeps what it was sent";
+    send(m, {0xA3, 0x01, 0x05});
+    EXPECT_TRUE(m.state().images[5].empty()) << "a new upload starts the slot afresh";
+}
+
+// Paced at a line rate, a chunk's acknowledgement comes no sooner than the 1026 bytes of
+// the chunk and the 2 of the answer take on the line, at 11 bits a byte.
+TEST(PtyServer, PacedAtALineRateAnswersNoSoonerThanTheLineAllows) {
+    PtyServer server;
+    server.setLineRate(115200);
+    server.start();
+    const int fd = ::open(server.portPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    auto exchange = [&](const Bytes& out, size_t expect) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(::write(fd, out.data(), out.size()), static_cast<ssize_t>(out.size()));
+        Bytes got;
+        while (got.size() < expect) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 3000) <= 0) break;
+            uint8_t buf[64];
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            got.insert(got.end(), buf, buf + n);
+        }
+        EXPECT_EQ(got.size(), expect);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    EXPECT_GE(exchange({0xA3, 0x01, 0x02}, 2), 5 * 11 / 115200.0);
+    Bytes chunk(1026, 0x01);
+    chunk[0] = 0xA4;
+    chunk[1] = 0x00;
+    EXPECT_GE(exchange(chunk, 2), 1028 * 11 / 115200.0);
+    ::close(fd);
+    server.stop();
 }
 
 TEST(ModuleSim, FramesSplitAcrossFeedsAndNoiseBetweenThem) {
@@ -188,7 +232,7 @@ TEST(ModuleSimProgram, LinkedPortAnswersTheTool) {
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::execl(ORVANTA_BIN_DIR "/orvanta-sim", "orvanta-sim", "--link", link.c_str(), "--fault", "short=24:70",
-                static_cast<char*>(nullptr));
+                "--baud", "921600", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);

@@ -1,5 +1,6 @@
 // "IMZ Disk Image Loader": one row per flash-disk image slot, send one or all of them,
 // and the flash maintenance commands.
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "connection/Frames.h"
+#include "transfer/ImageUpload.h"
 #include "transfer/ImageUploadRequest.h"
 #include "ui/Pictures.h"
 #include "ui/pages/FileChooser.h"
@@ -44,6 +46,13 @@ constexpr std::array<ImageRow, transfer::kImageRows> kRows{{
     {"8. logos.imz", "Start up Logos / Логотипы", "Edit77", "BitBtn42", "BitBtn43"},
 }};
 
+// Send says what it does, or why it cannot yet.
+void showSendState(QPushButton* send, const QLineEdit* box, uint8_t slot) {
+    if (kit::isUnavailable(send)) return;
+    send->setToolTip(send->isEnabled()
+                         ? QString("Send %1 to flash disk slot %2").arg(QFileInfo(box->text()).fileName()).arg(slot)
+                         : QString("Choose an existing file with \"...\" first"));
+}
 
 }  // namespace
 
@@ -66,6 +75,14 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     grid->setColumnStretch(1, 1);
 
     std::array<QPushButton*, transfer::kImageRows> sends{};
+    auto boxes = std::make_shared<std::array<QLineEdit*, transfer::kImageRows>>();
+    // States 240 to 248. A send-all reads a row's box when it reaches the row, as the
+    // row's Send would; the states run only while the window, and so the boxes, stand.
+    transfer::ImageUpload::addStates(ctx.loop.states(), upload, need(ctx.imageUploadView, "image upload view"),
+                                     [boxes](int row) {
+                                         const QLineEdit* box = boxes->at(static_cast<size_t>(row));
+                                         return box ? fileNameBytes(box->text()) : std::string();
+                                     });
     for (int r = 0; r < transfer::kImageRows; ++r) {
         const ImageRow& row = kRows[static_cast<size_t>(r)];
         const QString defaultFile = transfer::kImageDefaultFile[static_cast<size_t>(r)];
@@ -80,14 +97,17 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
         box->setObjectName(row.fileBox);
         box->setMinimumWidth(260);
         box->setToolTip(row.hint);
+        box->setAccessibleName(QString("Image file for flash disk slot %1 (%2)").arg(slot).arg(defaultFile));
         auto* choose = makeButton(row.choose, "...", images);
         choose->setFixedWidth(32);
         choose->setToolTip("Choose the file " + defaultFile);
         auto* send = makeButton(row.send, "Send", images);
         kit::declareRequest(send, connection::state::ImageUpload);
         send->setEnabled(false);
+        showSendState(send, box, slot);
         if (slot < ctx.shared.imageSlotBoxes.size()) ctx.shared.imageSlotBoxes[slot] = box;
         sends[static_cast<size_t>(r)] = send;
+        (*boxes)[static_cast<size_t>(r)] = box;
 
         const int gr = 2 * r;
         grid->addWidget(caption, gr, 0);
@@ -97,8 +117,10 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
         grid->addWidget(send, gr + 1, 3);
         if (r > 0) grid->setRowMinimumHeight(gr, 22);  // a little air above each caption
 
-        QObject::connect(choose, &QPushButton::clicked, page,
-                         [&ctx, box, send, defaultFile] { chooseRowFile(ctx.window, box, send, defaultFile); });
+        QObject::connect(choose, &QPushButton::clicked, page, [&ctx, box, send, defaultFile, slot] {
+            chooseRowFile(ctx.window, box, send, defaultFile);
+            showSendState(send, box, slot);
+        });
         QObject::connect(send, &QPushButton::clicked, page, [&ctx, box, slot] {
             // Whatever the box says now is sent; the upload checks the file when it starts.
             connection::RequestFields& rq = ctx.session.request;
@@ -116,7 +138,7 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     sendAll->setMinimumHeight(30);
     QObject::connect(sendAll, &QPushButton::clicked, page, [&ctx, upload, sends] {
         // The rows whose file was found when chosen, in row order.
-        upload->UploadQueue = 0;
+        upload->clear();
         for (int r = 0; r < transfer::kImageRows; ++r)
             if (sends[static_cast<size_t>(r)]->isEnabled()) upload->queueRow(r);
         ctx.loop.Post(connection::state::ImageUploadAll);

@@ -15,6 +15,10 @@ class QCheckBox;
 class QLineEdit;
 class QWidget;
 
+namespace orvanta::transfer {
+class ImageUploadView;
+}
+
 namespace orvanta::ui {
 
 class ComboBox;
@@ -56,6 +60,8 @@ struct PageContext {
     // Shows a short message in the status bar (where a backup file went).
     std::function<void(const QString&)> showStatus;
     SharedEditors shared{};
+    // ProgressBar1 and the status panels an image upload writes.
+    transfer::ImageUploadView* imageUploadView = nullptr;
 };
 
 }  // namespace orvanta::ui

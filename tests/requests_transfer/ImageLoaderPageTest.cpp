@@ -1,0 +1,129 @@
+// Image uploads end to end: the real window, its serial code and the simulated module.
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/support/WindowHarness.h"
+#include "ui/UploadProgress.h"
+#include "ui/pages/FileChooser.h"
+
+using namespace orvanta;
+using test::Bytes;
+using test::WindowHarness;
+
+namespace {
+
+Bytes pattern(size_t size, int seed) {
+    Bytes b(size);
+    for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(i * 13 + seed + (i >> 8));
+    return b;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const Bytes& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
+// Chooses files in place of the user: each "..." gets the path the test names.
+class Chooser {
+public:
+    Chooser() : saved_(ui::openFileChooser()) {
+        ui::openFileChooser() = [this](QWidget*, const ui::OpenDialogSettings&) { return answer; };
+    }
+    ~Chooser() { ui::openFileChooser() = saved_; }
+    void choose(WindowHarness& h, const char* button, const QString& path) {
+        answer = path;
+        h.click(button);
+    }
+    QString answer;
+
+private:
+    ui::OpenFileChooser saved_;
+};
+
+TEST(ImageLoaderPage, FileOf5000BytesInSlot1ArrivesWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Bytes file = pattern(5000, 1);
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    Chooser chooser;
+    chooser.choose(h, "BitBtn12", writeFile(dir, "disk1.imz", file));  // row 3: slot 1
+    h.click("BitBtn13");
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(1) == "File disk1.imz written"; }, 5000))
+        << h.window().statusText(1).toStdString();
+
+    auto* bar = h.find<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 5000);
+    EXPECT_EQ(bar->value(), 5000);
+    EXPECT_EQ(h.window().statusText(2), "5000");
+    EXPECT_GT(h.window().statusText(3).toUInt(), 0u) << "bytes per second";
+    Bytes stored;
+    h.sim().withState([&](sim::ModuleState& s) { stored = s.images[1]; });
+    ASSERT_EQ(stored.size(), 5 * 1024u) << "five chunks of 1024 bytes";
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), stored.begin())) << "the module's copy is the file";
+    EXPECT_TRUE(std::all_of(stored.begin() + 5000, stored.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().session().request.ConnState == 1000; }));
+}
+
+TEST(ImageLoaderPage, SendAllSaysWhichFileGoesAndGoesOnPastAMissingOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    Chooser chooser;
+    const QString gone = writeFile(dir, "sys.imz", pattern(10, 2));
+    chooser.choose(h, "BitBtn10", gone);                                      // row 1: slot 0
+    chooser.choose(h, "BitBtn36", writeFile(dir, "fdisk.imz", pattern(3000, 3)));  // row 2: slot 4
+    chooser.choose(h, "BitBtn42", writeFile(dir, "logos.imz", pattern(1, 4)));     // row 8: slot 7
+    ASSERT_TRUE(QFile::remove(gone));
+    auto* progress = h.window().findChild<ui::UploadProgress*>("UploadProgress");
+    ASSERT_TRUE(progress);
+    QSignalSpy said(progress, &ui::UploadProgress::messageShown);
+    h.click("BitBtn772333");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x04})) << "nothing is sent for the missing file";
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return h.window().session().request.ConnState == 1000; }, 5000));
+    QStringList messages;
+    for (const QList<QVariant>& m : said) messages << m.at(0).toString();
+    EXPECT_EQ(messages, (QStringList{"File sys.imz not found",
+                                     "Loading file fdisk.imz to External Flash... (file 2 of 3)",
+                                     "File fdisk.imz written",
+                                     "Loading file logos.imz to External Flash... (file 3 of 3)",
+                                     "File logos.imz written",
+                                     "2 of 3 files written; not written: sys.imz"}));
+    EXPECT_EQ(h.window().statusText(1), messages.back());
+    h.sim().withState([&](sim::ModuleState& s) {
+        EXPECT_EQ(s.images[4].size(), 3 * 1024u);
+        EXPECT_EQ(s.images[7].size(), 1024u);
+        EXPECT_TRUE(s.images[0].empty());
+    });
+}
+
+TEST(ImageLoaderPage, RejectedChunkIsAnErrorAndTheConnectionStaysUsable) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    sim::Faults faults;
+    faults.parse("bad-image-sum");
+    WindowHarness h(faults);
+    ASSERT_TRUE(h.connect());
+    Chooser chooser;
+    chooser.choose(h, "BitBtn14", writeFile(dir, "disk2.imz", pattern(3000, 5)));  // row 5: slot 2
+    h.click("BitBtn15");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x02}));
+    EXPECT_EQ(h.nextFrame().size(), 1026u);
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(1) == "File disk2.imz error"; }));
+    EXPECT_EQ(h.framesAfter(200).size(), 0u) << "the rest of the file is not sent";
+    EXPECT_EQ(h.find<QProgressBar>("ProgressBar1")->value(), 1024) << "the bar stays at the rejected chunk";
+    h.window().loop().Post(connection::req::ReadConfig);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x18}));
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().session().request.ConnState == 1000; }));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Shows an image upload in the window: ProgressBar1 and status panels 1, 2, 3 and 6.
+// The bar moves with every chunk; it is drawn at most a few times a second (as are the
+// window's figure panels), so that drawing never slows a fast link. Messages are shown
+// at once, with the bar where they leave it.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "transfer/ImageUpload.h"
+
+class QProgressBar;
+class QTimer;
+
+namespace orvanta::ui {
+
+class UploadProgress : public QObject, public transfer::ImageUploadView {
+    Q_OBJECT
+public:
+    static constexpr int kRepaintMs = 100;
+    using PanelWriter = std::function<void(int panel, const QString& text)>;
+
+    UploadProgress(QProgressBar* bar, PanelWriter panels, QObject* parent = nullptr);
+
+    void uploadMessage(const std::string& text) override;
+    void uploadStarted(uint32_t fileSize) override;
+    void chunkSent(uint32_t bytesTaken) override;
+    void acknowledgementPending(uint32_t received) override;
+    void chunkAcknowledged(uint32_t position, uint32_t bytesPerSecond) override;
+
+signals:
+    // Panel 1 has a new message (a file loading, written, failed or skipped).
+    void messageShown(const QString& text);
+
+private:
+    void changed();
+    void flush();
+
+    QProgressBar* bar_;
+    PanelWriter panels_;
+    QTimer* timer_;
+    QElapsedTimer sinceFlush_;
+    bool dirty_ = false;
+    uint32_t position_ = 0;
+};
+
+}  // namespace orvanta::ui
