@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -72,6 +73,11 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
     FormCreate();
     // Every page has registered its states: what the loop cannot perform yet is disabled.
     kit::disableUnavailable(this, loop_->states());
+    kit::nameEditorsAfterTheirLabels(this);
+    // A page control whose tabs only the program switches has no tab stop of its own:
+    // its hidden tab bar would hold the focus.
+    for (QTabWidget* tabs : findChildren<QTabWidget*>())
+        if (tabs->tabBar()->isHidden()) tabs->setFocusPolicy(Qt::NoFocus);
 }
 
 TForm3::~TForm3() {

@@ -245,6 +245,9 @@ QWidget* ConfigPage::buildLight() {
     maxDimmer_ = new SpinEdit("SpinEdit109", sys::kDimmerRange.min, sys::kDimmerRange.max, 100, sys::kDimmerStep, g);
     adcFirst_ = new SpinEdit("SpinEdit5", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
     adcSecond_ = new SpinEdit("SpinEdit6", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
+    kit::name(maxDimmer_, "14. Max dimmer level, %");
+    kit::name(adcFirst_, "15. ADC calibration, first value");
+    kit::name(adcSecond_, "15. ADC calibration, second value");
     for (SpinEdit* s : {maxDimmer_, adcFirst_, adcSecond_}) s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     grid->addWidget(makeLabel("CaptionDimmer", "14. Max", g), 0, 0);
     grid->addWidget(maxDimmer_, 0, 1);
@@ -262,6 +265,7 @@ QWidget* ConfigPage::buildLight() {
     auto* dv = new QVBoxLayout(doors);
     dv->setContentsMargins(4, 4, 4, 4);
     ignoredDoors_ = new CheckListBox("CheckListBox5", items(sys::kDoorContacts), doors);
+    kit::name(ignoredDoors_, "16. Door contacts to disable");
     // All six contacts in view, without a scroll bar.
     ignoredDoors_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     ignoredDoors_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -90,7 +90,7 @@ QWidget* buildBrightnessGroup(PageContext& ctx, QWidget* parent) {
     bar->setPageStep(10);
     bar->setValue(100);
     bar->setMinimumWidth(140);
-    bar->setAccessibleName("Brightness, %");
+    bar->setAccessibleName("Brightness slider, %");
     v->addWidget(bar);
     // Each side only fires when its value really changes, so the pair settles at once.
     QObject::connect(level, &QSpinBox::valueChanged, bar, &QScrollBar::setValue);

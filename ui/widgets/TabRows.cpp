@@ -70,6 +70,9 @@ TabRows::TabRows(QTabWidget* tabs, QWidget* parent) : QWidget(parent), tabs_(tab
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
     tabs_->tabBar()->hide();
+    // The tab widget would hand its focus to its hidden tab bar, where Tab gets stuck;
+    // the row's buttons are the tab stop instead.
+    tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->installEventFilter(this);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { showCurrent(i); });
     refresh();
@@ -91,6 +94,13 @@ void TabRows::refresh() {
             if (on && tabs_->currentIndex() != i) tabs_->setCurrentIndex(i);
         });
         buttons_.push_back(b);
+    }
+    // In reading order: the row, then the page it shows.
+    if (QWidget* before = tabs_->previousInFocusChain(); before && before->window() == window()) {
+        for (QToolButton* b : buttons_) {
+            QWidget::setTabOrder(before, b);
+            before = b;
+        }
     }
     showCurrent(tabs_->currentIndex());
     setVisible(!tabs_->isHidden());
