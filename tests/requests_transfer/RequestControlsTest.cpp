@@ -462,13 +462,30 @@ TEST(HelpPictures, AutoDiagPicturesOpenTheirPagesInTheBrowser) {
     ASSERT_TRUE(units);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.picture);
-        auto* picture = units->widget(r.page)->findChild<ui::ClickableLabel*>(r.picture);
+        auto* picture = units->widget(r.page)->findChild<QAbstractButton*>(r.picture);
         ASSERT_TRUE(picture);
         spy.opened.clear();
         QTest::mouseClick(picture, Qt::LeftButton);
         ASSERT_EQ(spy.opened.size(), 1);
         EXPECT_EQ(spy.opened.front(), QUrl(ui::helpPageUrl(r.path)));
+        // Without a mouse: it takes the focus and Space opens it.
+        EXPECT_NE(picture->focusPolicy() & Qt::TabFocus, 0);
+        QTest::keyClick(picture, Qt::Key_Space);
+        EXPECT_EQ(spy.opened.size(), 2);
     }
+}
+
+TEST(HelpPictures, WithoutABrowserTheAddressIsShown) {
+    WindowHarness h;
+    connectAndDisconnect(h);
+    const auto saved = ui::helpOpener();
+    ui::helpOpener() = [](const QUrl&) { return false; };
+    h.click("Image83");
+    QMessageBox* box = nullptr;
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return (box = h.find<QMessageBox>("HelpUnavailableBox")) != nullptr; }));
+    ui::helpOpener() = saved;
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains(ui::helpPageUrl("/Installation/Add.htm"))) << box->text().toStdString();
 }
 
 TEST(FileDialogs, DesktopBackupIsChosenWithItsFilterInTheUsersDataFolder) {

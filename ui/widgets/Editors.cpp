@@ -209,15 +209,19 @@ void replaceItems(QComboBox* target, const QComboBox* source) {
     if (target->isEditable()) target->setEditText(typed);
 }
 
-ClickableLabel* makeHelpPicture(const QString& name, const QString& path, QWidget* parent) {
-    auto* l = new ClickableLabel(parent);
-    l->setObjectName(name);
-    l->setPixmap(pictures::help(22));
-    l->setCursor(Qt::PointingHandCursor);
-    l->setToolTip("Help: " + path);
-    l->setAccessibleName("Help: " + path);
-    QObject::connect(l, &ClickableLabel::clicked, l, [path] { openHelpPage(path); });
-    return l;
+QToolButton* makeHelpPicture(const QString& name, const QString& path, QWidget* parent) {
+    // A button that looks like the picture: it takes the focus and Space or Enter opens it.
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(QIcon(pictures::help(22)));
+    b->setIconSize(QSize(22, 22));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setToolTip("Help: " + helpPageUrl(path));
+    b->setAccessibleName("Help page " + path);
+    QObject::connect(b, &QToolButton::clicked, b, [b, path] { openHelpPage(path, b->window()); });
+    return b;
 }
 
 void showInvalidEditor(QWidget* editor) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringList>
+#include <QToolButton>
 
 namespace orvanta::ui {
 
@@ -92,7 +93,7 @@ QCheckBox* makeCheck(const QString& name, const QString& caption, QWidget* paren
 QGroupBox* makeGroup(const QString& name, const QString& caption, QWidget* parent = nullptr);
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent = nullptr);
 // A help picture: a click opens the help page at path (help site base + path).
-ClickableLabel* makeHelpPicture(const QString& name, const QString& path, QWidget* parent = nullptr);
+QToolButton* makeHelpPicture(const QString& name, const QString& path, QWidget* parent = nullptr);
 QFont boldFont(const QWidget* w, int extraPixels = 0);
 
 // Brings an editor into view (switching the tabs that hold it), gives it the focus and
