@@ -3,13 +3,48 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QStyleFactory>
 
 namespace orvanta::ui {
 
+namespace {
+
+// Fusion draws the frame of an unchecked check box or radio button barely apart from a
+// dark background (about 1.2:1); controls need 3:1 to be found. The frame is drawn again
+// in a light outline over Fusion's own indicator, which keeps its check mark and dot.
+class OutlinedIndicators : public QProxyStyle {
+public:
+    OutlinedIndicators() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+        if (pe != PE_IndicatorCheckBox && pe != PE_IndicatorRadioButton) return;
+        const bool enabled = opt->state & State_Enabled;
+        const QColor outline = enabled ? kIndicatorOutline : kIndicatorOutlineDisabled;
+        p->save();
+        p->setBrush(Qt::NoBrush);
+        if (pe == PE_IndicatorRadioButton) {
+            // Thick enough that antialiasing leaves whole pixels of the outline colour.
+            p->setRenderHint(QPainter::Antialiasing, true);
+            p->setPen(QPen(outline, 1.6));
+            p->drawEllipse(QRectF(opt->rect).adjusted(1, 1, -1, -1));
+        } else {
+            p->setRenderHint(QPainter::Antialiasing, false);
+            p->setPen(QPen(outline, 1));
+            p->drawRect(opt->rect.adjusted(0, 0, -1, -1));
+        }
+        p->restore();
+    }
+};
+
+}  // namespace
+
 void applyCharcoalDarkSlate(QApplication& app) {
-    app.setStyle(QStyleFactory::create("Fusion"));
+    app.setStyle(new OutlinedIndicators);
 
     const QColor window(0x2b, 0x30, 0x36);
     const QColor base(0x1f, 0x23, 0x28);

@@ -7,11 +7,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -160,6 +163,40 @@ TEST(WindowAccess, TabNeverStallsOnAnyPage) {
         EXPECT_EQ(QApplication::focusWidget(), start) << "focus stalled at "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
         EXPECT_TRUE(onPage) << "Tab never entered the page";
+    }
+}
+
+double luminance(QColor c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Unchecked check boxes and radio buttons can be found against the dark background:
+// their outline reaches 3:1.
+TEST(WindowAccess, UncheckedIndicatorsStandOutFromTheBackground) {
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());  // the pages are enabled from the first connection on
+    for (const char* name : {"CheckBox42", "RadioGroup4_1"}) {
+        SCOPED_TRACE(name);
+        auto* w = h.find<QAbstractButton>(name);
+        ASSERT_TRUE(w);
+        ASSERT_FALSE(w->isChecked());
+        const QImage img = w->grab().toImage();
+        const QColor background = w->palette().color(QPalette::Window);
+        double best = 1;
+        // The indicator sits at the left; the caption comes after it.
+        const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+        const int width = w->style()->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                                                  nullptr, w);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < std::min(img.width(), width); ++x)
+                best = std::max(best, contrast(img.pixelColor(x, y), background));
+        EXPECT_GE(best, 3.0);
     }
 }
 
