@@ -91,9 +91,9 @@ TEST(RequestControls, EachButtonPostsItsStateCommandAndFrame) {
     const std::optional<Bytes> notYet;
     const test::RequestControl rows[] = {
         {"BitBtn65", "1.Read Config<-Orvanta", rec::Desktop.read, test::kNoParam, Bytes{0xA6, 0x01, 99}},
-        {"Button182312312321", "Format flash1", req::FormatFlash1, test::kNoParam, Bytes{0xA6, 0x01, 102}},
+        {"Button182312312321", "Format flash1", req::FormatFlash1, test::kNoParam, Bytes{0xA6, 0x01, 102}, true},
         {"Button18sss333", "Low spi speed", req::LowSpiSpeed, test::kNoParam, Bytes{0xA6, 0x01, 103}},
-        {"BitBtn35", "Wipe system sector", req::EraseConfig, test::kNoParam, Bytes{0xA6, 0x01, 16}},
+        {"BitBtn35", "Wipe system sector", req::EraseConfig, test::kNoParam, Bytes{0xA6, 0x01, 16}, true},
         // The download writes "to.bin" into the window's data folder; the upload sends it.
         {"BitBtn54", "1.Download DB", req::DownloadDb, test::kNoParam, Bytes{0xA6, 0x01, 66}},
         {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, Bytes{0xA6, 0x01, 69}},
@@ -176,7 +176,7 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         connectAndDisconnect(h);
         auto& rq = h.window().session().request;
         // An earlier request stays as it was when the question is cancelled.
-        h.click("BitBtn35");
+        h.click("Button18sss333");
         h.click(r.button);
         QMessageBox* box = waitForConfirmation(h);
         ASSERT_TRUE(box);
@@ -185,8 +185,8 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
         box->button(QMessageBox::Cancel)->click();
         EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); }));
-        EXPECT_EQ(rq.ConnState, connection::req::EraseConfig.state);
-        EXPECT_EQ(rq.RequestCommand, connection::req::EraseConfig.command);
+        EXPECT_EQ(rq.ConnState, connection::req::LowSpiSpeed.state);
+        EXPECT_EQ(rq.RequestCommand, connection::req::LowSpiSpeed.command);
 
         // Yes sends the bare command through state 50.
         ASSERT_TRUE(h.connect());

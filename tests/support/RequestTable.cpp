@@ -1,6 +1,7 @@
 #include "tests/support/RequestTable.h"
 
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include "ui/pages/RecordPageKit.h"
@@ -49,7 +50,18 @@ void expectRequest(WindowHarness& h, const RequestControl& c) {
     ASSERT_TRUE(performed) << "state " << c.request.state << " has no action: the control would do nothing";
     ASSERT_TRUE(b->isEnabled());
     h.mark();
-    b->click();
+    if (c.asks) {
+        const int32_t before = rq.ConnState;
+        b->click();
+        EXPECT_FALSE(h.answerConfirmation(QMessageBox::Cancel).isEmpty()) << "asks first";
+        EXPECT_EQ(rq.ConnState, before);
+        EXPECT_TRUE(h.framesAfter(100).empty()) << "Cancel sends nothing";
+        h.mark();
+        b->click();
+        EXPECT_FALSE(h.answerConfirmation(QMessageBox::Yes).isEmpty());
+    } else {
+        b->click();
+    }
     // The handler has run; the loop has not had its pass yet.
     EXPECT_EQ(rq.ConnState, c.request.state);
     EXPECT_EQ(rq.RequestCommand, c.request.command);

@@ -17,6 +17,8 @@ struct RequestControl {
     int param = kNoParam;
     // The whole frame; nullopt: the loop does not perform the request's state yet.
     std::optional<Bytes> frame;
+    // It destroys data on the module: it asks first (Cancel sends nothing, Yes posts).
+    bool asks = false;
 };
 
 Bytes withPayload(Bytes head, const Bytes& payload);

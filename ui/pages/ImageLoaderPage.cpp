@@ -150,9 +150,19 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     auto* fl = new QGridLayout(flash);
     fl->setContentsMargins(8, 10, 8, 8);
     namespace req = connection::req;
-    auto* format = kit::requestButton(ctx, flash, "Button182312312321", "Format flash1", req::FormatFlash1);
+    // Both destroy what the module keeps: they ask first, naming what is lost.
+    auto* format = kit::handlerButton(flash, "Button182312312321", "Format flash1", req::FormatFlash1.state, [&ctx, page] {
+        kit::confirmThen(ctx, page,
+                         "External flash 1 will be formatted: every disk image on it (texts, fonts, pictures, "
+                         "logos) is erased until the images are sent again.",
+                         [&ctx] { ctx.loop.Post(req::FormatFlash1); });
+    });
     auto* lowSpi = kit::requestButton(ctx, flash, "Button18sss333", "Low spi speed", req::LowSpiSpeed);
-    auto* wipe = kit::requestButton(ctx, flash, "BitBtn35", "Wipe system sector", req::EraseConfig);
+    auto* wipe = kit::handlerButton(flash, "BitBtn35", "Wipe system sector", req::EraseConfig.state, [&ctx, page] {
+        kit::confirmThen(ctx, page,
+                         "The module's system sector will be wiped: its configuration returns to the factory settings.",
+                         [&ctx] { ctx.loop.Post(req::EraseConfig); });
+    });
     auto* reboot = kit::requestButton(ctx, flash, "BitBtn18", "Reboot", req::Reboot);
     reboot->setIcon(pictures::reboot());
     fl->addWidget(format, 0, 0);
