@@ -145,7 +145,20 @@ void ImageSender::sendRows(const std::array<std::string, transfer::kImageRows>& 
 void ImageSender::waitUntilIdle() {
     // Each wait for the module has its own deadline in the upload states (no answer for
     // five seconds ends that file), so the wait here needs none.
-    module_.waitFor([this] { return module_.session().request.ConnState == connection::kIdleState; }, std::nullopt);
+    try {
+        module_.waitFor([this] { return module_.session().request.ConnState == connection::kIdleState; },
+                        std::nullopt);
+    } catch (const Failure& f) {
+        // The slot keeps what it got: say which one no longer holds a whole image.
+        const connection::RequestFields& r = module_.session().request;
+        const bool midFile = r.ConnState == state::ImageAccepted || r.ConnState == state::ImageChunk ||
+                             r.ConnState == state::ImageChunkAck;
+        if (f.exitCode() > kExitInterrupted && midFile)
+            throw Failure("Interrupted while writing " + baseName(r.RequestFileName) + ": slot " +
+                              std::to_string(r.RequestDisk) + " holds only part of it.",
+                          f.exitCode());
+        throw;
+    }
 }
 
 void ImageSender::uploadStarted(uint32_t fileSize) {
@@ -252,8 +265,16 @@ size_t uploadServiceDb(ModuleConnection& module, const std::string& file) {
     transfer->addStates(module.loop().states());
     module.keep(transfer);
     module.loop().Post(connection::req::UploadDb);
-    // The upload states give up on their own after five silent seconds.
-    module.waitFor([&] { return sent->has_value(); }, std::nullopt);
+    try {
+        // The upload states give up on their own after five silent seconds.
+        module.waitFor([&] { return sent->has_value(); }, std::nullopt);
+    } catch (const Failure& f) {
+        if (f.exitCode() > kExitInterrupted)
+            throw Failure("Interrupted during the upload: the module's service database may hold only part of \"" +
+                              file + "\"; upload it again.",
+                          f.exitCode());
+        throw;
+    }
     return **sent;
 }
 

@@ -770,12 +770,28 @@ TEST_F(CliTest, InterruptedTransfersSendTheExitFrameAndLeaveFilesWhole) {
         ASSERT_TRUE(waitUntil([&] { return state().imageChunks[0] >= 2; }, 8000));
         p.signal(SIGINT);
         const CliResult r = p.finish();
-        expectOneLineFailure(r, 130, "orvanta: Interrupted.");
+        expectOneLineFailure(r, 130, "orvanta: Interrupted while writing sys.imz: slot 0 holds only part of it.");
         EXPECT_TRUE(exitFrameArrives());
         EXPECT_LT(state().imageChunks[0], 40u);
         EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
     }
     sim->stop();
+
+    // Ctrl-C in the middle of a database upload: the module's database is said to be partial.
+    writeFile(path("service.bin"), transfer::db::serialize(std::vector<transfer::db::ServiceItem>(40, {"Oil", 1, 0, 0})));
+    {
+        sim::Faults slowDb;
+        slowDb.delayMs = 150;
+        startSim(slowDb);
+        CliProcess p(at({"db", "upload", path("service.bin"), "--yes"}));
+        ASSERT_TRUE(waitUntil([&] { return state().serviceDb.size() == 2; }, 8000));
+        p.signal(SIGTERM);
+        const CliResult r = p.finish();
+        expectOneLineFailure(r, 143, "orvanta: Interrupted during the upload: the module's service database may hold "
+                                     "only part of \"" + path("service.bin") + "\"; upload it again.");
+        EXPECT_TRUE(exitFrameArrives());
+        sim->stop();
+    }
 
     // Ctrl-C while the database is awaited: the earlier file is untouched.
     sim::Faults noDb;
