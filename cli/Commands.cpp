@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,10 +13,13 @@
 #include "cli/Json.h"
 #include "cli/ModuleConnection.h"
 #include "cli/RecordCatalogue.h"
+#include "cli/Transfers.h"
 #include "connection/Frames.h"
 #include "records/SysBackup.h"
 #include "serial/TnrComm.h"
 #include "sim/PtyServer.h"
+#include "transfer/ImageUploadRequest.h"
+#include "transfer/ServiceDb.h"
 
 namespace orvanta::cli {
 
@@ -389,6 +393,121 @@ int runWrite(const Args& a, Context& ctx) {
     return kExitOk;
 }
 
+// --- Images ------------------------------------------------------------------------
+
+uint8_t slotArgument(const Args& a) {
+    const std::string& text = a.positional[1];
+    if (text.size() != 1 || text[0] < '0' || text[0] > '7')
+        throw usage("SLOT is a flash disk slot, 0 to 7, not \"" + text + "\"", a.positional[0]);
+    return static_cast<uint8_t>(text[0] - '0');
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Sums up the files not written on standard error, by throwing; nothing when all were.
+int uploadOutcome(const std::vector<ImageSender::Outcome>& outcomes, size_t total) {
+    const std::string failures = uploadFailures(outcomes, total);
+    if (!failures.empty()) throw Failure(failures);
+    return kExitOk;
+}
+
+int runUpload(const Args& a, Context& ctx) {
+    const uint8_t slot = slotArgument(a);
+    const std::string& file = a.positional[2];
+    // A file that is not there is not worth waking the module for. Anything else wrong
+    // with it the upload itself finds and reports, as in the window.
+    if (!exists(file)) throw Failure("File \"" + file + "\" not found; nothing was sent to the module.");
+    ModuleConnection module(linkOptions(a), ctx);
+    ImageSender sender(module, ctx);
+    module.connect();
+    sender.sendOne(slot, file);
+    module.disconnect();
+    return uploadOutcome(sender.outcomes(), 1);
+}
+
+int runUploadAll(const Args& a, Context& ctx) {
+    std::string dir = a.positional[1];
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw Failure("\"" + dir + "\" is not a folder; nothing was sent to the module.");
+    if (dir.back() != '/') dir += '/';
+    // The rows of the window's image page, top to bottom; those without their file in
+    // DIR are skipped, as the window's send-all skips rows without a file.
+    std::array<std::string, transfer::kImageRows> files;
+    std::vector<ImageSender::Outcome> missing;
+    std::string notThere;
+    for (size_t r = 0; r < transfer::kImageRows; ++r) {
+        const std::string name = transfer::kImageDefaultFile[r];
+        if (exists(dir + name)) {
+            files[r] = dir + name;
+        } else {
+            missing.push_back({name, false, "not in " + a.positional[1]});
+            notThere += (notThere.empty() ? "" : ", ") + name + " (slot " +
+                        std::to_string(transfer::kImageSlotOfRow[r]) + ")";
+        }
+    }
+    if (missing.size() == transfer::kImageRows)
+        throw Failure("None of the image files (" + std::string(transfer::kImageDefaultFile[0]) + " ... " +
+                      transfer::kImageDefaultFile[transfer::kImageRows - 1] + ") is in \"" + a.positional[1] +
+                      "\"; nothing was sent to the module.");
+    if (!missing.empty()) {
+        print(ctx, "Not in " + a.positional[1] + ", skipped: " + notThere + "\n");
+        std::fflush(ctx.out);
+    }
+    ModuleConnection module(linkOptions(a), ctx);
+    ImageSender sender(module, ctx);
+    module.connect();
+    sender.sendRows(files);
+    module.disconnect();
+    std::vector<ImageSender::Outcome> outcomes = missing;
+    outcomes.insert(outcomes.end(), sender.outcomes().begin(), sender.outcomes().end());
+    return uploadOutcome(outcomes, transfer::kImageRows);
+}
+
+// --- The service database ----------------------------------------------------------
+
+int runDb(const Args& a, Context& ctx) {
+    const std::string& what = a.positional[1];
+    const std::string& file = a.positional[2];
+    if (what == "download") {
+        if (a.yes) throw usage("db download does not take --yes", "db");
+        ModuleConnection module(linkOptions(a), ctx);
+        module.connect();
+        const size_t items = downloadServiceDb(module, file);
+        module.disconnect();
+        print(ctx, "Downloaded the module's service database (" + std::to_string(items) + " items) to " + file + "\n");
+        return kExitOk;
+    }
+    if (what != "upload") throw usage("db takes download or upload, not \"" + what + "\"", "db");
+
+    // Everything that can refuse does so before the module is woken.
+    const std::vector<uint8_t> bytes = serviceDbToUpload(file);
+    const size_t items = bytes.size() / transfer::db::kRecordSize;
+    if (!a.yes && !ctx.inIsTerminal)
+        throw Failure("Nothing sent: there is no terminal to ask on; add --yes to erase the module's service "
+                      "database and upload " + file + ".");
+    ModuleConnection module(linkOptions(a), ctx);
+    module.connect();
+    if (!a.yes) {
+        std::fputs(("Erase the module's service database and write the " + std::to_string(items) +
+                    (items == 1 ? " item" : " items") + " of " + file + " in its place? [y/N] ")
+                       .c_str(),
+                   ctx.err);
+        std::fflush(ctx.err);
+        if (!confirmed(module.askLine())) {
+            module.disconnect();
+            throw Failure("Cancelled: nothing was sent to the module.");
+        }
+    }
+    const size_t sent = uploadServiceDb(module, file);
+    module.disconnect();
+    print(ctx, "Uploaded " + std::to_string(sent) + " service records from " + file + " to the module.\n");
+    return kExitOk;
+}
+
 // --- The table ---------------------------------------------------------------------
 
 struct Command {
@@ -443,6 +562,35 @@ const std::vector<Command>& commands() {
          "FILE must hold exactly the record's bytes, as \"orvanta read RECORD FILE\" saves\n"
          "them (the gear ratios: 6 bytes, sent in the module's save form).\n",
          kLinkOptions, 2, 2, runWrite},
+        {"upload", "upload SLOT FILE", "write a flash disk image into a slot of the module",
+         "Writes FILE into the module's flash disk SLOT (0 to 7), as a row's \"Send\" on the\n"
+         "window's \"IMZ Disk Image Loader\" page does: 1024 bytes at a time, each checked by\n"
+         "the module's sum. A progress line shows the bytes sent, the speed and the time\n"
+         "left (rewritten in place on a terminal; otherwise a line at each tenth), then\n"
+         "\"File NAME written\". It fails when the module sums a chunk otherwise (the rest\n"
+         "is not sent), stops answering for 5 seconds, or FILE cannot be read.\n"
+         "The slots, as the page lists them: 0 sys.imz, 4 fdisk.imz, 1 disk1.imz,\n"
+         "5 backs.imz, 2 disk2.imz, 6 diag.imz, 3 disk3.imz, 7 logos.imz.\n",
+         kLinkOptions, 2, 2, runUpload},
+        {"upload-all", "upload-all DIR", "write the eight flash disk images found in a folder",
+         "Writes the images of DIR under their usual names (sys.imz, fdisk.imz, disk1.imz,\n"
+         "backs.imz, disk2.imz, diag.imz, disk3.imz, logos.imz) as \"Send all disk images\"\n"
+         "does: in the page's order, so into slots 0, 4, 1, 5, 2, 6, 3, 7, each with its\n"
+         "progress and outcome. A name missing from DIR is skipped; a file that fails does\n"
+         "not stop the others. The exit status is 1 unless all eight were written.\n",
+         kLinkOptions, 1, 1, runUploadAll},
+        {"db", "db download|upload FILE", "download the module's service database, or upload one",
+         "db download FILE: saves the module's service database (its maintenance items,\n"
+         "128 bytes each) to FILE, the same bytes the window keeps in \"to.bin\". FILE is\n"
+         "replaced only once the whole database is in.\n\n"
+         "db upload FILE: makes the module erase its service database and sends the items\n"
+         "of FILE in its place, as \"3.Upload DB\" does with \"to.bin\". FILE is checked first:\n"
+         "when it is missing, unreadable, empty or not a service database, nothing is sent\n"
+         "and the module's database stays. It asks before erasing; without a terminal to\n"
+         "ask on it sends nothing unless --yes is given.\n\n"
+         "The module gets 5 seconds for each answer during either.\n\n"
+         "  --yes, -y          upload without asking\n",
+         OptYes | kLinkOptions, 2, 2, runDb},
     };
     return table;
 }

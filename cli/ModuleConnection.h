@@ -78,6 +78,8 @@ public:
     connection::Session& session() { return session_; }
     void waitFor(const std::function<bool()>& done, std::optional<uint32_t> timeoutMs);
     uint32_t timeoutMs() const { return options_.timeoutMs; }
+    // Keeps what a command's states refer to for as long as the loop can run them.
+    void keep(std::shared_ptr<void> owner) { kept_.push_back(std::move(owner)); }
     // What the loop shows in the window's status bar panels (a transfer's figures).
     std::function<void(int panel, const std::string& text)> onStatus;
 
@@ -93,6 +95,7 @@ private:
     Context& ctx_;
     LinkOptions options_;
     std::unique_ptr<sim::PtyServer> simulator_;
+    std::vector<std::shared_ptr<void>> kept_;  // outlives the loop (declared before it)
     connection::PollLoop events_;
     std::unique_ptr<serial::TnrComm> comm_;
     connection::Session session_;

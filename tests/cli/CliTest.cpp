@@ -8,16 +8,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "cli/Commands.h"
 #include "cli/ConfigChanges.h"
 #include "cli/RecordCatalogue.h"
+#include "cli/Transfers.h"
 #include "connection/Frames.h"
 #include "connection/Requests.h"
 #include "serial/TnrComm.h"
 #include "sim/PtyServer.h"
 #include "tests/cli/CliProcess.h"
+#include "transfer/ImageUploadRequest.h"
+#include "transfer/ServiceDb.h"
 
 using namespace orvanta;
 using test::CliProcess;
@@ -123,8 +127,9 @@ TEST_F(CliTest, HelpAndUsageErrors) {
         EXPECT_TRUE(contains(help.out, std::string("  ") + c)) << c;
     EXPECT_TRUE(contains(help.out, "Records: coding, logo, gears, turbo-timer, calibration, sensor-inputs, desktop,\n"
                                    "polling, diag-params.\n"));
-    for (const char* later : {"upload", "db "}) EXPECT_FALSE(contains(help.out, later)) << later;
-    for (const char* c : {"ports", "info", "backup", "restore", "read", "write"}) {
+    for (const char* c : {"upload SLOT FILE", "upload-all DIR", "db download|upload FILE"})
+        EXPECT_TRUE(contains(help.out, std::string("  ") + c)) << c;
+    for (const char* c : {"ports", "info", "backup", "restore", "read", "write", "upload", "upload-all", "db"}) {
         const CliResult r = runCli({c, "--help"});
         EXPECT_EQ(r.status, 0) << c;
         EXPECT_TRUE(contains(r.out, std::string("usage: orvanta ") + c)) << r.out;
@@ -148,6 +153,11 @@ TEST_F(CliTest, HelpAndUsageErrors) {
         {{"write", "logo"}, "missing arguments: orvanta write RECORD FILE"},
         {{"info", "extra"}, "too many arguments: \"extra\""},
         {{"read", "gamma"}, "no record \"gamma\"; the records are coding, logo, gears"},
+        {{"upload", "8", "x.imz"}, "SLOT is a flash disk slot, 0 to 7, not \"8\" (see \"orvanta upload --help\")"},
+        {{"upload", "x.imz"}, "missing arguments: orvanta upload SLOT FILE"},
+        {{"upload-all", "d", "--yes"}, "upload-all does not take --yes"},
+        {{"db", "erase", "x.bin"}, "db takes download or upload, not \"erase\" (see \"orvanta db --help\")"},
+        {{"db", "download", "x.bin", "--yes"}, "db download does not take --yes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -162,11 +172,13 @@ struct FixedPorts : serial::PortSource {
     }
 };
 
-std::pair<int, std::string> runInProcess(const std::vector<std::string>& args) {
+// Both streams into one text; outTerminal: the command takes standard output for a terminal.
+std::pair<int, std::string> runInProcess(const std::vector<std::string>& args, bool outTerminal = false) {
     char* buf = nullptr;
     size_t size = 0;
     FILE* out = ::open_memstream(&buf, &size);
     cli::Context ctx;
+    ctx.outIsTerminal = outTerminal;
     ctx.out = out;
     ctx.err = out;
     ctx.portSource = [] { return std::make_unique<FixedPorts>(); };
@@ -482,6 +494,318 @@ TEST_F(CliTest, InterruptionsSendTheExitFrameAndLeaveFilesWhole) {
     EXPECT_TRUE(contains(r.err, "orvanta: Interrupted.")) << r.err;
     EXPECT_TRUE(exitFrameArrives());
     EXPECT_EQ(state().sys, original);
+}
+
+// --- Images and the service database -----------------------------------------------
+
+// Bytes that differ from chunk to chunk, so that a chunk out of place shows.
+Bytes imageBytes(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7 + i / 1024);
+    return b;
+}
+
+// What the module holds in a slot: the file, then zeros to the end of its last chunk.
+Bytes paddedImage(Bytes file) {
+    file.resize((file.size() + 1023) / 1024 * 1024, 0);
+    return file;
+}
+
+// The slots of the image start frames (A3 01 slot) the module received, in order.
+std::vector<int> startedSlots(const std::vector<Bytes>& frames) {
+    std::vector<int> out;
+    for (const Bytes& f : frames)
+        if (f.size() == 3 && f[0] == 0xA3 && f[1] == 0x01) out.push_back(f[2]);
+    return out;
+}
+
+TEST_F(CliTest, UploadWritesTheFileIntoItsSlotWithProgress) {
+    startSim();
+    const Bytes image = imageBytes(2500, 3);
+    const std::string file = path("logos.imz");
+    writeFile(file, image);
+    const CliResult r = runAt({"upload", "7", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(state().images[7], paddedImage(image));
+    const auto f = frames();
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(f[3], (Bytes{0xA3, 0x01, 0x07}));
+    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(Bytes(f[4 + c].begin(), f[4 + c].begin() + 2), (Bytes{0xA4, 0x00}));
+
+    // Not a terminal: plain lines, one at each tenth the file passes (here at each chunk).
+    const auto out = test::lines(r.out);
+    ASSERT_EQ(out.size(), 5u) << r.out;
+    EXPECT_EQ(out[0], "Loading file logos.imz to External Flash...");
+    EXPECT_TRUE(contains(out[1], "logos.imz: 1024 of 2500 bytes (40%), ")) << out[1];
+    EXPECT_TRUE(contains(out[2], "logos.imz: 2048 of 2500 bytes (81%), ")) << out[2];
+    EXPECT_TRUE(contains(out[3], "logos.imz: 2500 of 2500 bytes (100%), ")) << out[3];
+    EXPECT_TRUE(out[3].ends_with(" bytes/s, 0:00 left")) << out[3];
+    EXPECT_EQ(out[4], "File logos.imz written");
+
+    // On a terminal the progress line is rewritten in place, and the outcome takes its place.
+    sim->clearFrames();
+    const auto [rc, text] = runInProcess({"upload", "0", file, "--port", sim->portPath()}, true);
+    ASSERT_EQ(rc, 0) << text;
+    EXPECT_TRUE(text.starts_with("Loading file logos.imz to External Flash...\n\rlogos.imz  ")) << text;
+    const size_t last = text.rfind("\rlogos.imz  2500 of 2500 bytes (100%), ");
+    ASSERT_NE(last, std::string::npos) << text;
+    EXPECT_TRUE(text.find('\n', last) > text.find("\rFile logos.imz written", last)) << text;
+    EXPECT_TRUE(text.ends_with(" \n")) << "blanks over the rest of the longer progress line";
+    EXPECT_EQ(test::lines(text).size(), 2u) << text;
+    ASSERT_TRUE(exitFrameArrives());
+    EXPECT_EQ(state().images[0], paddedImage(image));
+
+    EXPECT_EQ(cli::ProgressLine::timeLeft(1000, 0), "--:--");
+    EXPECT_EQ(cli::ProgressLine::timeLeft(100001, 1000), "1:41");
+    EXPECT_EQ(cli::ProgressLine::timeLeft(3723000, 1000), "1:02:03");
+}
+
+TEST_F(CliTest, UploadAllGoesInThePagesOrderAndCountsAMissingFileAsAFailure) {
+    startSim();
+    const fs::path images = dir / "images";
+    fs::create_directory(images);
+    std::map<int, Bytes> bySlot;
+    for (size_t row = 0; row < transfer::kImageRows; ++row) {
+        const std::string name = transfer::kImageDefaultFile[row];
+        if (name == "diag.imz") continue;
+        const Bytes b = imageBytes(300 + 700 * row, static_cast<uint8_t>(row));
+        writeFile(images / name, b);
+        bySlot[transfer::kImageSlotOfRow[row]] = b;
+    }
+    CliResult r = runAt({"upload-all", images.string()});
+    expectOneLineFailure(r, 1, "orvanta: 1 of 8 images not written: diag.imz (not in " + images.string() + ").");
+    EXPECT_EQ(startedSlots(frames()), (std::vector<int>{0, 4, 1, 5, 2, 3, 7}));
+    const auto st = state();
+    for (const auto& [slot, b] : bySlot) EXPECT_EQ(st.images[static_cast<size_t>(slot)], paddedImage(b)) << slot;
+    EXPECT_TRUE(st.images[6].empty());
+    EXPECT_TRUE(r.out.starts_with("Not in " + images.string() + ", skipped: diag.imz (slot 6)\n"
+                                  "Loading file sys.imz to External Flash... (file 1 of 7)\n"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "Loading file logos.imz to External Flash... (file 7 of 7)\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("File logos.imz written\n")) << r.out;
+
+    // All eight there: all written, exit 0.
+    writeFile(images / "diag.imz", imageBytes(10, 9));
+    sim->clearFrames();
+    r = runAt({"upload-all", images.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(startedSlots(frames()), (std::vector<int>{0, 4, 1, 5, 2, 6, 3, 7}));
+    EXPECT_EQ(state().images[6], paddedImage(imageBytes(10, 9)));
+}
+
+TEST_F(CliTest, UploadFailuresNameTheFileAndWhy) {
+    const std::string file = path("disk1.imz");
+    writeFile(file, imageBytes(3000, 1));
+
+    // Nothing to send: refused before the module is woken.
+    startSim();
+    expectOneLineFailure(runAt({"upload", "1", path("gone.imz")}), 1,
+                         "orvanta: File \"" + path("gone.imz") + "\" not found; nothing was sent to the module.");
+    fs::create_directory(dir / "empty");
+    expectOneLineFailure(runAt({"upload-all", path("empty")}), 1,
+                         "orvanta: None of the image files (sys.imz ... logos.imz) is in \"" + path("empty") + "\"");
+    expectOneLineFailure(runAt({"upload-all", file}), 1, "is not a folder; nothing was sent to the module.");
+    EXPECT_TRUE(frames().empty());
+    // Found, but not a file the upload can read: the upload itself says so.
+    CliResult r = runAt({"upload", "1", path("empty")});
+    expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: empty (could not be read).");
+    EXPECT_TRUE(contains(r.out, "File empty cannot be read: it is a folder\n")) << r.out;
+    EXPECT_TRUE(startedSlots(frames()).empty());
+    sim->stop();
+
+    // The module sums the first chunk otherwise: the rest is not sent.
+    sim::Faults badSum;
+    badSum.badImageSum = true;
+    startSim(badSum);
+    r = runAt({"upload", "1", file});
+    expectOneLineFailure(r, 1,
+                         "orvanta: 1 of 1 image not written: disk1.imz (the module's sum of a chunk differed; the rest "
+                         "was not sent).");
+    EXPECT_TRUE(r.out.ends_with("File disk1.imz error\n")) << r.out;
+    EXPECT_EQ(state().imageChunks[1], 1u);
+    sim->stop();
+
+    // No answer to a chunk: after the upload's five seconds.
+    sim::Faults noAck;
+    noAck.noReply.insert(sim::kImageChunk);
+    startSim(noAck);
+    r = runAt({"upload", "1", file});
+    expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: disk1.imz (no answer from the module).");
+    EXPECT_TRUE(r.out.ends_with("No answer from the module while writing disk1.imz\n")) << r.out;
+}
+
+Bytes heldDb(const sim::ModuleState& s) {
+    Bytes out;
+    for (const auto& r : s.serviceDb) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+TEST_F(CliTest, DbDownloadSavesTheModulesDatabase) {
+    startSim();
+    const std::string file = path("service.bin");
+    writeFile(file, Bytes{9, 9, 9});  // replaced
+    CliResult r = runAt({"db", "download", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Downloaded the module's service database (5 items) to " + file + "\n");
+    EXPECT_EQ(contents(file), heldDb(state()));
+    EXPECT_EQ(frames()[3], (Bytes{0xA6, 0x01, 66}));
+    sim->stop();
+
+    // The module stops in the middle: the earlier file stays as it was, and is named.
+    sim::Faults cut;
+    cut.shortBy[66] = 200;
+    startSim(cut);
+    const Bytes earlier{1, 2, 3};
+    writeFile(file, earlier);
+    r = runAt({"db", "download", file});
+    expectOneLineFailure(r, 1,
+                         "orvanta: Service database download stopped: the module sent 568 of 768 bytes, then nothing "
+                         "for 5 seconds. \"" + file + "\" was not changed.");
+    EXPECT_EQ(contents(file), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing half-written beside it";
+}
+
+TEST_F(CliTest, DbUploadReplacesTheModulesDatabaseOnlyWhenAllowed) {
+    startSim();
+    const std::vector<transfer::db::ServiceItem> items{{"Oil", 15000, 0, 365}, {"Cabin filter", 20000, 10, 0}};
+    const Bytes bytes = transfer::db::serialize(items);
+    const std::string file = path("service.bin");
+    writeFile(file, bytes);
+    const Bytes before = heldDb(state());
+
+    // No terminal, no --yes: refused before the module is woken.
+    expectOneLineFailure(runAt({"db", "upload", file}), 1,
+                         "orvanta: Nothing sent: there is no terminal to ask on; add --yes to erase the module's "
+                         "service database and upload " + file + ".");
+    EXPECT_TRUE(frames().empty());
+    // On a terminal: anything but yes cancels, and nothing is erased.
+    {
+        CliProcess p(at({"db", "upload", file}), true);
+        ASSERT_TRUE(p.waitForErr("Erase the module's service database and write the 2 items of " + file +
+                                 " in its place? [y/N] "));
+        p.type("no\n");
+        const CliResult c = p.finish();
+        EXPECT_EQ(c.status, 1);
+        EXPECT_TRUE(contains(c.err, "Cancelled: nothing was sent to the module.")) << c.err;
+        EXPECT_TRUE(exitFrameArrives());
+        EXPECT_EQ(heldDb(state()), before);
+        EXPECT_EQ(frames().size(), 4u) << "wake-up, capacities, configuration, exit";
+    }
+    {
+        sim->clearFrames();
+        CliProcess p(at({"db", "upload", file}), true);
+        ASSERT_TRUE(p.waitForErr("[y/N] "));
+        p.type("yes\n");
+        const CliResult c = p.finish();
+        EXPECT_EQ(c.status, 0) << c.err;
+        EXPECT_EQ(c.out, "Uploaded 2 service records from " + file + " to the module.\n");
+        ASSERT_TRUE(exitFrameArrives());
+        EXPECT_EQ(heldDb(state()), bytes);
+        const auto f = frames();
+        ASSERT_EQ(f.size(), 7u);
+        EXPECT_EQ(f[3], (Bytes{0xA6, 0x01, 69}));
+        EXPECT_EQ(Bytes(f[5].begin(), f[5].begin() + 4), (Bytes{0xA6, 0x82, 0x46, 0x01}));
+    }
+    // --yes: no question. What was downloaded goes back as it came.
+    sim->withState([](sim::ModuleState& s) { s.serviceDb = sim::ModuleState::defaults().serviceDb; });
+    ASSERT_EQ(runAt({"db", "download", path("back.bin")}).status, 0);
+    sim->withState([](sim::ModuleState& s) { s.serviceDb.clear(); });
+    const CliResult yes = runAt({"db", "upload", path("back.bin"), "--yes"});
+    EXPECT_EQ(yes.status, 0) << yes.err;
+    EXPECT_EQ(heldDb(state()), heldDb(sim::ModuleState::defaults()));
+}
+
+TEST_F(CliTest, DbUploadRefusesAFileThatIsNoDatabaseBeforeSendingAnything) {
+    startSim();
+    const Bytes before = heldDb(state());
+    Bytes noMark = transfer::db::serialize({{"Oil", 15000, 0, 365}, {"Air", 30000, 0, 730}});
+    noMark[128] ^= 0xFF;
+    writeFile(path("empty.bin"), {});
+    writeFile(path("odd.bin"), Bytes(130, 0));
+    writeFile(path("nomark.bin"), noMark);
+    writeFile(path("large.bin"), Bytes(transfer::db::kMaxFileSize + 1, 0));
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {path("gone.bin"), "There is no file \"" + path("gone.bin") + "\". Nothing was sent to the module."},
+        {dir.string(), "Cannot open file \"" + dir.string() + "\". It is not a regular file. Nothing was sent"},
+        {path("large.bin"), "too large for a service database. Nothing was sent to the module."},
+        {path("empty.bin"), "\"" + path("empty.bin") + "\" holds no service items; the module's database is not "
+                            "erased for nothing. Nothing was sent to the module."},
+        {path("odd.bin"), "\"" + path("odd.bin") + "\" is not a service database: its 130 bytes are not whole "
+                          "records of 128 bytes. Nothing was sent to the module."},
+        {path("nomark.bin"), "is not a service database: record 2 of 2 lacks the service item mark. Nothing was "
+                             "sent to the module."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        expectOneLineFailure(runAt({"db", "upload", c.file, "--yes"}), 1, c.message);
+    }
+    EXPECT_TRUE(frames().empty());
+    EXPECT_EQ(heldDb(state()), before);
+    sim->stop();
+
+    // The module refuses a record: how far it got is said.
+    sim::Faults badAck;
+    badAck.badDbAck = true;
+    startSim(badAck);
+    writeFile(path("two.bin"), transfer::db::serialize({{"Oil", 15000, 0, 365}, {"Air", 30000, 0, 730}}));
+    expectOneLineFailure(runAt({"db", "upload", path("two.bin"), "--yes"}), 1,
+                         "orvanta: Service database upload stopped: the module answered 0x00 instead of 0x46 to "
+                         "record 1. The module took 0 of 2 records.");
+}
+
+TEST_F(CliTest, InterruptedTransfersSendTheExitFrameAndLeaveFilesWhole) {
+    // Ctrl-C in the middle of an image: the module gets the exit frame after a whole chunk.
+    sim::Faults slow;
+    slow.delayMs = 150;
+    startSim(slow);
+    writeFile(path("sys.imz"), imageBytes(40 * 1024, 5));
+    {
+        CliProcess p(at({"upload", "0", path("sys.imz")}));
+        ASSERT_TRUE(waitUntil([&] { return state().imageChunks[0] >= 2; }, 8000));
+        p.signal(SIGINT);
+        const CliResult r = p.finish();
+        expectOneLineFailure(r, 130, "orvanta: Interrupted while writing sys.imz: slot 0 holds only part of it.");
+        EXPECT_TRUE(exitFrameArrives());
+        EXPECT_LT(state().imageChunks[0], 40u);
+        EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
+    }
+    sim->stop();
+
+    // Ctrl-C in the middle of a database upload: the module's database is said to be partial.
+    writeFile(path("service.bin"), transfer::db::serialize(std::vector<transfer::db::ServiceItem>(40, {"Oil", 1, 0, 0})));
+    {
+        sim::Faults slowDb;
+        slowDb.delayMs = 150;
+        startSim(slowDb);
+        CliProcess p(at({"db", "upload", path("service.bin"), "--yes"}));
+        ASSERT_TRUE(waitUntil([&] { return state().serviceDb.size() == 2; }, 8000));
+        p.signal(SIGTERM);
+        const CliResult r = p.finish();
+        expectOneLineFailure(r, 143, "orvanta: Interrupted during the upload: the module's service database may hold "
+                                     "only part of \"" + path("service.bin") + "\"; upload it again.");
+        EXPECT_TRUE(exitFrameArrives());
+        sim->stop();
+    }
+
+    // Ctrl-C while the database is awaited: the earlier file is untouched.
+    sim::Faults noDb;
+    noDb.noReply.insert(connection::cmd::DownloadDb);
+    startSim(noDb);
+    const Bytes earlier{1, 2, 3};
+    writeFile(path("service.bin"), earlier);
+    CliProcess p(at({"db", "download", path("service.bin")}));
+    ASSERT_TRUE(sim->waitForFrames(4, 8000));
+    p.signal(SIGINT);
+    const CliResult r = p.finish();
+    expectOneLineFailure(r, 130, "orvanta: Interrupted.");
+    EXPECT_TRUE(exitFrameArrives());
+    EXPECT_EQ(contents(path("service.bin")), earlier);
 }
 
 TEST(ConfigChanges, OddBytesAreNamedAndNothingDiffersUnmentioned) {

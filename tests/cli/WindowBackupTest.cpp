@@ -1,6 +1,8 @@
-// The command line and the window share the configuration backup file: a backup the
-// program writes loads in the window's "Config" page, and one the window writes
-// restores with the program, byte for byte.
+// The command line and the window share their files: a configuration backup the program
+// writes loads in the window's "Config" page, and one the window writes restores with
+// the program, byte for byte; a service database the program downloads is the window's
+// "to.bin".
+#include <QDir>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -67,6 +69,28 @@ TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
         h.sim().withState([&](sim::ModuleState& s) { restored = s.sys == car; });
         return restored;
     }));
+    fs::remove_all(dir);
+}
+
+TEST(CliAndWindow, ADownloadedServiceDatabaseIsTheWindowsToBin) {
+    std::string tmpl = (fs::temp_directory_path() / "orvanta-cli-window-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    const std::string cliFile = (dir / "service.bin").string();
+
+    test::WindowHarness h;
+    h.sim().withState([](sim::ModuleState& s) { s.serviceDb.pop_back(); });
+    const test::CliResult download = test::runCli({"db", "download", cliFile, "--port", h.sim().portPath()});
+    ASSERT_EQ(download.status, 0) << download.err;
+
+    ASSERT_TRUE(h.connect());
+    h.click("BitBtn54");  // "1.Download DB"
+    const fs::path toBin = QDir(h.dataFolder()).filePath("to.bin").toStdString();
+    ASSERT_TRUE(test::WindowHarness::waitFor([&] {
+        return fs::exists(toBin) && h.window().session().request.ConnState == connection::kIdleState;
+    }));
+    EXPECT_EQ(contents(toBin), contents(cliFile));
+    EXPECT_EQ(contents(cliFile).size(), 4u * 128);
     fs::remove_all(dir);
 }
 

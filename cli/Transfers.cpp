@@ -1,0 +1,281 @@
+#include "cli/Transfers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "cli/ModuleConnection.h"
+#include "connection/Requests.h"
+#include "transfer/ServiceDb.h"
+#include "transfer/ServiceDbStates.h"
+
+namespace orvanta::cli {
+
+namespace state = connection::state;
+namespace db = transfer::db;
+
+namespace {
+
+uint64_t steadyMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void write(Context& ctx, const std::string& text) { std::fwrite(text.data(), 1, text.size(), ctx.out); }
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string twoDigits(uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+// The terminal is redrawn at most this often; the last chunk of a file always shows.
+constexpr uint64_t kRedrawMs = 100;
+// Without a terminal, a line at least this often during a long file.
+constexpr uint64_t kPlainLineMs = 10000;
+constexpr size_t kColumns = 79;
+
+}  // namespace
+
+// --- The progress line -------------------------------------------------------------
+
+ProgressLine::ProgressLine(Context& ctx) : ctx_(ctx) {}
+
+ProgressLine::~ProgressLine() {
+    endLine();
+    std::fflush(ctx_.out);
+}
+
+std::string ProgressLine::timeLeft(uint32_t bytesLeft, uint32_t bytesPerSecond) {
+    if (bytesPerSecond == 0) return "--:--";
+    const uint64_t s = (static_cast<uint64_t>(bytesLeft) + bytesPerSecond - 1) / bytesPerSecond;
+    if (s >= 3600) return std::to_string(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
+    return std::to_string(s / 60) + ":" + twoDigits(s % 60);
+}
+
+void ProgressLine::start(const std::string& name, uint32_t size) {
+    endLine();
+    name_ = name;
+    size_ = size;
+    tenth_ = 0;  // 0 % needs no line of its own
+    lastMs_ = steadyMs();
+}
+
+void ProgressLine::update(uint32_t position, uint32_t bytesPerSecond) {
+    const uint64_t now = steadyMs();
+    const bool last = position >= size_;
+    if (ctx_.outIsTerminal) {
+        if (!last && shown_ && now - lastMs_ < kRedrawMs) return;
+    } else {
+        const int tenth = size_ ? static_cast<int>(uint64_t{position} * 10 / size_) : 10;
+        if (tenth <= tenth_ && now - lastMs_ < kPlainLineMs) return;
+        tenth_ = tenth;
+    }
+    lastMs_ = now;
+    draw(position, bytesPerSecond);
+}
+
+void ProgressLine::draw(uint32_t position, uint32_t bytesPerSecond) {
+    const uint32_t percent = size_ ? static_cast<uint32_t>(uint64_t{position} * 100 / size_) : 100;
+    const std::string figures = std::to_string(position) + " of " + std::to_string(size_) + " bytes (" +
+                                std::to_string(percent) + "%), " + std::to_string(bytesPerSecond) + " bytes/s, " +
+                                timeLeft(size_ - std::min(position, size_), bytesPerSecond) + " left";
+    if (!ctx_.outIsTerminal) {
+        write(ctx_, name_ + ": " + figures + "\n");
+        std::fflush(ctx_.out);
+        return;
+    }
+    // Kept within 79 columns: a line the terminal wraps can no longer be rewritten in place.
+    std::string name = name_;
+    if (const size_t room = kColumns - std::min(kColumns, figures.size() + 2); name.size() > room)
+        name = room > 3 ? name.substr(0, room - 3) + "..." : std::string();
+    std::string line = name + "  " + figures;
+    const size_t length = line.size();
+    // Blanks over what is left of a longer line before.
+    if (length < shown_) line.append(shown_ - length, ' ');
+    write(ctx_, "\r" + line);
+    std::fflush(ctx_.out);
+    shown_ = length;
+}
+
+void ProgressLine::say(const std::string& line) {
+    if (shown_) {
+        std::string text = "\r" + line;
+        if (line.size() < shown_) text.append(shown_ - line.size(), ' ');
+        shown_ = 0;
+        write(ctx_, text + "\n");
+    } else {
+        write(ctx_, line + "\n");
+    }
+    std::fflush(ctx_.out);
+}
+
+void ProgressLine::endLine() {
+    if (!shown_) return;
+    shown_ = 0;
+    write(ctx_, "\n");
+}
+
+// --- Images ------------------------------------------------------------------------
+
+ImageSender::ImageSender(ModuleConnection& module, Context& ctx)
+    : module_(module), progress_(ctx), queue_(std::make_shared<transfer::ImageUploadRequest>()) {
+    transfer::ImageUpload::addStates(module_.loop().states(), queue_, *this,
+                                     [this](int row) { return rowFiles_.at(static_cast<size_t>(row)); });
+}
+
+void ImageSender::sendOne(uint8_t slot, const std::string& file) {
+    connection::RequestFields& r = module_.session().request;
+    r.RequestFileName = file;
+    r.RequestDisk = slot;
+    module_.loop().Post(state::ImageUpload);
+    waitUntilIdle();
+}
+
+void ImageSender::sendRows(const std::array<std::string, transfer::kImageRows>& files) {
+    rowFiles_ = files;
+    queue_->clear();
+    for (int r = 0; r < transfer::kImageRows; ++r)
+        if (!files[static_cast<size_t>(r)].empty()) queue_->queueRow(r);
+    module_.loop().Post(state::ImageUploadAll);
+    waitUntilIdle();
+}
+
+void ImageSender::waitUntilIdle() {
+    // Each wait for the module has its own deadline in the upload states (no answer for
+    // five seconds ends that file), so the wait here needs none.
+    try {
+        module_.waitFor([this] { return module_.session().request.ConnState == connection::kIdleState; },
+                        std::nullopt);
+    } catch (const Failure& f) {
+        // The slot keeps what it got: say which one no longer holds a whole image.
+        const connection::RequestFields& r = module_.session().request;
+        const bool midFile = r.ConnState == state::ImageAccepted || r.ConnState == state::ImageChunk ||
+                             r.ConnState == state::ImageChunkAck;
+        if (f.exitCode() > kExitInterrupted && midFile)
+            throw Failure("Interrupted while writing " + baseName(r.RequestFileName) + ": slot " +
+                              std::to_string(r.RequestDisk) + " holds only part of it.",
+                          f.exitCode());
+        throw;
+    }
+}
+
+void ImageSender::uploadStarted(uint32_t fileSize) {
+    started_ = true;
+    progress_.start(baseName(module_.session().request.RequestFileName), fileSize);
+}
+
+void ImageSender::chunkAcknowledged(uint32_t position, uint32_t bytesPerSecond) {
+    progress_.update(position, bytesPerSecond);
+}
+
+// The upload states tell a file's outcome by their message alone; the state that sends
+// it says which outcome it is: 246 written, 247 a chunk's sum refused, 240 the file could
+// not be read, 242 or 244 (their deadline) no answer.
+void ImageSender::uploadMessage(const std::string& text) {
+    const int32_t s = module_.session().request.ConnState;
+    // The send-all's summary at its end: the command sums up itself, files skipped
+    // before the upload included.
+    if (s == state::ImageUploadAll) return;
+    progress_.say(text);
+    if (started_) {  // "Loading file NAME to External Flash..."
+        started_ = false;
+        return;
+    }
+    Outcome o;
+    o.name = baseName(module_.session().request.RequestFileName);
+    o.written = s == state::ImageWritten;
+    if (s == state::ImageFailed) o.why = "the module's sum of a chunk differed; the rest was not sent";
+    else if (s == state::ImageUpload) o.why = "could not be read";
+    else if (!o.written) o.why = "no answer from the module";
+    outcomes_.push_back(std::move(o));
+}
+
+std::string uploadFailures(const std::vector<ImageSender::Outcome>& outcomes, size_t total) {
+    // Grouped by reason, in the order the reasons came: "a, b (not in DIR); c (no answer ...)".
+    std::vector<std::pair<std::string, std::string>> groups;  // reason, names
+    size_t failed = 0;
+    for (const ImageSender::Outcome& o : outcomes) {
+        if (o.written) continue;
+        ++failed;
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == o.why; });
+        if (g == groups.end()) groups.emplace_back(o.why, o.name);
+        else g->second += ", " + o.name;
+    }
+    if (!failed) return {};
+    std::string names;
+    for (const auto& [why, list] : groups) names += (names.empty() ? "" : "; ") + list + " (" + why + ")";
+    return std::to_string(failed) + " of " + std::to_string(total) + (total == 1 ? " image" : " images") +
+           " not written: " + names + ".";
+}
+
+// --- The service database ----------------------------------------------------------
+
+size_t downloadServiceDb(ModuleConnection& module, const std::string& file) {
+    auto done = std::make_shared<bool>(false);
+    auto transfer = std::make_shared<transfer::ServiceDbTransfer>(
+        file, transfer::ServiceDbEvents{[done] { *done = true; }, nullptr, nullptr});
+    transfer->addStates(module.loop().states());
+    module.keep(transfer);
+    module.loop().Post(connection::req::DownloadDb);
+    try {
+        // The download states give up on their own after five silent seconds.
+        module.waitFor([&] { return *done; }, std::nullopt);
+    } catch (const Failure& f) {
+        // The states name the window's working copy; here the file is the user's.
+        std::string why = f.what();
+        const std::string windowFile = "\"" + std::string(db::kFileName) + "\" was not changed.";
+        if (const size_t at = why.find(windowFile); at != std::string::npos)
+            why.replace(at, windowFile.size(), "\"" + file + "\" was not changed.");
+        throw Failure(why, f.exitCode());
+    }
+    const db::FileRead back = db::readFile(file);
+    return db::parse(back.bytes).items.size();
+}
+
+std::vector<uint8_t> serviceDbToUpload(const std::string& file) {
+    db::FileRead f = db::readFile(file);
+    const std::string nothingSent = " Nothing was sent to the module.";
+    if (f.result == db::FileRead::Result::Absent) throw Failure("There is no file \"" + file + "\"." + nothingSent);
+    if (auto refused = transfer::ServiceDbTransfer::uploadRefusal(f, file)) throw Failure(*refused);
+    // The module's database is erased before the records go out: only a file of whole
+    // records, each a service item, may take its place.
+    if (f.bytes.empty())
+        throw Failure("\"" + file + "\" holds no service items; the module's database is not erased for nothing." +
+                      nothingSent);
+    const std::string notDb = "\"" + file + "\" is not a service database: ";
+    if (f.bytes.size() % db::kRecordSize != 0)
+        throw Failure(notDb + "its " + std::to_string(f.bytes.size()) + " bytes are not whole records of " +
+                      std::to_string(db::kRecordSize) + " bytes." + nothingSent);
+    const size_t records = f.bytes.size() / db::kRecordSize;
+    for (size_t i = 0; i < records; ++i) {
+        const std::span<const uint8_t> record(f.bytes.data() + i * db::kRecordSize, db::kRecordSize);
+        if (!db::unpack(record))
+            throw Failure(notDb + "record " + std::to_string(i + 1) + " of " + std::to_string(records) +
+                          " lacks the service item mark." + nothingSent);
+    }
+    return std::move(f.bytes);
+}
+
+size_t uploadServiceDb(ModuleConnection& module, const std::string& file) {
+    auto sent = std::make_shared<std::optional<size_t>>();
+    auto transfer = std::make_shared<transfer::ServiceDbTransfer>(
+        file, transfer::ServiceDbEvents{nullptr, nullptr, [sent](size_t records) { *sent = records; }});
+    transfer->addStates(module.loop().states());
+    module.keep(transfer);
+    module.loop().Post(connection::req::UploadDb);
+    try {
+        // The upload states give up on their own after five silent seconds.
+        module.waitFor([&] { return sent->has_value(); }, std::nullopt);
+    } catch (const Failure& f) {
+        if (f.exitCode() > kExitInterrupted)
+            throw Failure("Interrupted during the upload: the module's service database may hold only part of \"" +
+                              file + "\"; upload it again.",
+                          f.exitCode());
+        throw;
+    }
+    return **sent;
+}
+
+}  // namespace orvanta::cli
