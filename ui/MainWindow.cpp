@@ -233,7 +233,8 @@ QWidget* TForm3::buildRightPanel() {
 QWidget* TForm3::buildCentre() {
     auto* box = new QWidget;
     box->setObjectName("ScrollBox2");
-    box->setMinimumSize(760, 400);
+    // Narrow enough that the window fits 1024×600 with both side panels; the pages scroll.
+    box->setMinimumSize(600, 360);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     titlePicture_ = new QLabel(box);
@@ -244,7 +245,6 @@ QWidget* TForm3::buildCentre() {
 
     pages_ = new QTabWidget(box);
     pages_->setObjectName("cxPageControl1");
-    pages_->setMaximumHeight(630);
     pages_->tabBar()->setExpanding(false);
     pages_->setUsesScrollButtons(true);
     PageContext& c = *pageContext_;

@@ -2,6 +2,8 @@
 // status bar's menu.
 #include <QAction>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -53,6 +55,31 @@ TEST(WindowFrame, NeverShownTabsStayOutOfTheRowAlsoAfterConnecting) {
     EXPECT_EQ(menu->actions()[0]->text(), "Visible");
     menu->actions()[0]->trigger();
     EXPECT_EQ(tabRow(pages), kTabs);
+}
+
+// From 1024×600 up everything is in view: the side panels whole, no scroll bars around
+// the window's content (the pages scroll on their own).
+TEST(WindowFrame, UsableFrom1024x600Up) {
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    for (QSize size : {QSize(1024, 600), QSize(1280, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        h.window().resize(size);
+        WindowHarness::waitFor([] { return false; }, 100);
+        auto* outer = h.find<QScrollArea>("ScrollBox1");
+        ASSERT_TRUE(outer);
+        EXPECT_FALSE(outer->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(outer->verticalScrollBar()->isVisible());
+        for (const char* panel : {"Panel1", "Panel2"}) {
+            QWidget* w = h.find<QWidget>(panel);
+            const QRect inWindow(w->mapTo(&h.window(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(h.window().rect().contains(inWindow)) << panel;
+        }
+        // The pages take the height there is: no empty band under them.
+        auto* pages = h.find<QTabWidget>("cxPageControl1");
+        const int bottom = pages->mapTo(&h.window(), QPoint(0, pages->height())).y();
+        EXPECT_GT(bottom, h.find<QWidget>("ProgressBar1")->mapTo(&h.window(), QPoint(0, 0)).y() - 40);
+    }
 }
 
 // No control posts a state the loop cannot perform: such a control is disabled and says

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QPointer>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace orvanta::ui {
 
@@ -10,6 +12,22 @@ TnrDeviceBox::TnrDeviceBox(QWidget* parent) : QComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, &TnrDeviceBox::userPicked);
+    // The box is narrower than most descriptions: the whole of the chosen one is its tooltip.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
+        setToolTip(i < 0 ? QString("Serial port of the module")
+                         : QString("%1\n%2").arg(itemText(i), itemData(i).toString()));
+    });
+}
+
+void TnrDeviceBox::paintEvent(QPaintEvent*) {
+    // The chosen port's text ends in "…" where it does not fit, instead of being cut.
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - 2);
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 TnrDeviceBox::~TnrDeviceBox() {

@@ -19,6 +19,9 @@ public:
 
     bool ResetOnChanged = false;  // kept for completeness; it has no effect
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 signals:
     // The component refused the chosen port (it was open and the new one failed).
     void portError(const QString& message);
