@@ -6,6 +6,10 @@
 //
 //   orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N]
 #include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,19 +140,52 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
 }
 
+const char* kUsage =
+    "usage: orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N]\n"
+    "\n"
+    "Measures the tool against a simulated module and prints each figure with its goal:\n"
+    "  --idle-seconds N   how long to measure the CPU used while connected and idle (10)\n"
+    "  --reads N          configuration reads to time through a pseudo-terminal (200)\n"
+    "  --upload-kib N     size of the image file uploaded at the real line rate (1024)\n";
+
+// A whole positive number, or nothing.
+std::optional<int> positive(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < 1 || v > 1'000'000) return std::nullopt;
+    return static_cast<int>(v);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    int idleSeconds = 10, reads = 200, uploadKib = 1024;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        int* target = a == "--idle-seconds" ? &idleSeconds : a == "--reads" ? &reads : a == "--upload-kib" ? &uploadKib : nullptr;
+        if (!target) {
+            std::fprintf(stderr, "orvanta-bench: unknown option \"%s\"\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "orvanta-bench: missing value for %s\n", a.c_str());
+            return 2;
+        }
+        const std::optional<int> v = positive(argv[++i]);
+        if (!v) {
+            std::fprintf(stderr, "orvanta-bench: %s needs a whole number from 1, not \"%s\"\n", a.c_str(), argv[i]);
+            return 2;
+        }
+        *target = *v;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::applyCharcoalDarkSlate(app);
-    int idleSeconds = 10, reads = 200, uploadKib = 1024;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--idle-seconds") idleSeconds = std::max(1, std::atoi(argv[i + 1]));
-        else if (a == "--reads") reads = std::max(1, std::atoi(argv[i + 1]));
-        else if (a == "--upload-kib") uploadKib = std::max(1, std::atoi(argv[i + 1]));
-    }
 
     SimProcess sim;
     if (!sim.start()) {
