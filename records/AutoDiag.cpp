@@ -38,7 +38,7 @@ void pack(const DiagEditors& e, DiagParamRecord& r) {
         uint8_t* p = r.data() + i * kEntrySize;
         p[0] = kEntryMarker;
         p[1] = v.inUse ? 1 : 0;
-        p[2] = unitCode(kEntries[i], v.unit.value_or(-1));
+        p[2] = v.unshownCode ? *v.unshownCode : unitCode(kEntries[i], v.unit.value_or(-1));
         p[3] = static_cast<uint8_t>(v.group);
         p[4] = static_cast<uint8_t>(v.number);
     }
@@ -51,6 +51,7 @@ DiagEditors unpack(const DiagParamRecord& r) {
         DiagValue& v = e.values[i];
         v.inUse = p[1] == 1;
         v.unit = unitItem(kEntries[i], p[2]);
+        if (!v.unit) v.unshownCode = p[2];
         v.group = p[3];
         v.number = p[4];
     }

@@ -150,6 +150,10 @@ struct DiagValue {
     std::optional<int> unit;
     int64_t group = 1;
     int64_t number = 1;
+    // A unit code read from the module that no item stands for. Saved back as it was
+    // while the user leaves the unit box alone: the box cannot show it, and sending the
+    // box's own value instead would change the module's setting behind the user's back.
+    std::optional<uint8_t> unshownCode;
 
     bool operator==(const DiagValue&) const = default;
 };

@@ -106,6 +106,7 @@ TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
     find<QCheckBox>("CheckBox30")->click();
     box("ComboBox14")->setItemIndex(1);
     box("ComboBox47")->setItemIndex(0);
+    emit box("ComboBox47")->activated(0);  // as the user's choice
     find("SpinEdit132")->setValue(42);
     const Bytes frame = saveFrame("BitBtn84");
     Bytes body(module.begin(), module.end());
@@ -116,7 +117,8 @@ TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
     body[2 * 5 + 4] = 4;
     body[0 * 5 + 3] = 42;
     body[7 * 5 + 2] = 2;
-    body[8 * 5 + 2] = 1;                        // the box kept "01  Engine"
+    // "MAF": the box cannot show code 23 and was left alone, so 23 goes back as it came
+    // (the box's own "01  Engine" would have changed the module's setting unasked).
     body[9 * 5 + 2] = 0;
     EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x65, 104}, body)));
 

@@ -33,7 +33,7 @@ TEST(PollingRecord, GroupsGoUnitByUnitInRowOrderAndTheTailStays) {
 diag::DiagEditors allCleared() {
     diag::DiagEditors e;
     for (size_t i = 0; i < diag::kEntryCount; ++i)
-        e.values[i] = {false, -1, static_cast<int64_t>(10 + i), static_cast<int64_t>(1 + i % 4)};
+        e.values[i] = {false, -1, static_cast<int64_t>(10 + i), static_cast<int64_t>(1 + i % 4), std::nullopt};
     return e;
 }
 
@@ -107,6 +107,11 @@ TEST(DiagParamRecord, ReadShowsKnownCodesAndLeavesUnknownOnes) {
         // Unsigned; the boxes limit them.
         EXPECT_EQ(v.group, 251);
         EXPECT_EQ(v.number, 0);
+        // A code no item stands for goes back to the module as it came.
+        EXPECT_EQ(v.unshownCode.has_value(), !c.item.has_value());
+        diag::DiagParamRecord back{};
+        diag::pack(diag::unpack(r), back);
+        EXPECT_EQ(back[5 * c.entry + 2], c.code);
     }
 }
 

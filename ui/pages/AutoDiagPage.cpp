@@ -88,6 +88,7 @@ private:
         ComboBox* unit = nullptr;
         SpinEdit* group = nullptr;
         SpinEdit* number = nullptr;
+        std::optional<uint8_t> unshownCode;  // read, not shown, kept until the box is changed
     };
 
     QWidget* unitPage(size_t u) {
@@ -153,6 +154,8 @@ private:
             r.unit = new ComboBox(q(e.unitBox), units, {}, false, page);
             r.unit->setMinimumContentsLength(22);
             r.unit->setAccessibleName(caption + ": control unit");
+            // The user's choice replaces a code the box could not show.
+            connect(r.unit, QOverload<int>::of(&QComboBox::activated), this, [&r] { r.unshownCode.reset(); });
             r.group = new SpinEdit(q(e.groupBox), diag::kGroupRange.min, diag::kGroupRange.max,
                                    diag::kGroupRange.min, 1, page);
             r.group->setAccessibleName(caption + ": measuring group");
@@ -191,7 +194,8 @@ private:
         diag::DiagEditors e;
         for (size_t i = 0; i < diag::kEntryCount; ++i) {
             const DiagRow& r = diagRows_[i];
-            e.values[i] = {r.inUse->isChecked(), r.unit->itemIndex(), r.group->value(), r.number->value()};
+            e.values[i] = {r.inUse->isChecked(), r.unit->itemIndex(), r.group->value(), r.number->value(),
+                           r.unshownCode};
         }
         return e;
     }
@@ -203,6 +207,7 @@ private:
             DiagRow& r = diagRows_[i];
             r.inUse->setChecked(v.inUse);
             if (v.unit) r.unit->setItemIndex(*v.unit);
+            r.unshownCode = v.unshownCode;
             r.group->setClamped(v.group);
             r.number->setClamped(v.number);
         }
