@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "cli/ModuleConnection.h"
 #include "connection/Requests.h"
@@ -223,9 +224,10 @@ size_t downloadServiceDb(ModuleConnection& module, const std::string& file) {
         // The download states give up on their own after five silent seconds.
         module.waitFor([&] { return *done; }, std::nullopt);
     } catch (const Failure& f) {
-        // The states name the window's working copy; here the file is the user's.
+        // The states name the file by its name; here the user's whole argument says more.
         std::string why = f.what();
-        const std::string windowFile = "\"" + std::string(db::kFileName) + "\" was not changed.";
+        const std::string windowFile =
+            "\"" + std::filesystem::path(file).filename().string() + "\" was not changed.";
         if (const size_t at = why.find(windowFile); at != std::string::npos)
             why.replace(at, windowFile.size(), "\"" + file + "\" was not changed.");
         throw Failure(why, f.exitCode());

@@ -1,6 +1,7 @@
 #include "transfer/ServiceDbStates.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "transfer/ServiceDb.h"
@@ -40,7 +41,8 @@ ServiceDbTransfer::ServiceDbTransfer(std::string path, ServiceDbEvents events)
 
 void ServiceDbTransfer::stopDownload(const std::string& why) {
     if (events_.downloadStopped) events_.downloadStopped();
-    throw std::runtime_error("Service database download stopped: " + why + " \"" + db::kFileName +
+    throw std::runtime_error("Service database download stopped: " + why + " \"" +
+                             std::filesystem::path(path_).filename().string() +
                              "\" was not changed.");
 }
 
