@@ -89,16 +89,7 @@ protected:
                                                   [this](int row) { return rowFile(row); });
         dir = fs::temp_directory_path() / ("orvanta-upload-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        loop.Connect([] { return 921600u; });
-        clock.run();
-        clock.advance(500);
-        port.feed({0x20, 8, 8, 16, 16, 4});
-        clock.run();
-        Bytes config{0x18, 78};
-        config.resize(80, 0x30);
-        port.feed(config);
-        clock.run();
-        port.takeSent();
+        test::connectAndGreet(loop, port, clock, 0x30);
         view.messages.clear();
     }
     ~ImageUploadTest() override { fs::remove_all(dir); }

@@ -1,5 +1,8 @@
 #include "tests/support/ManualScheduler.h"
 
+#include "connection/ConnectionLoop.h"
+#include "tests/support/FakePort.h"
+
 #include <stdexcept>
 
 namespace orvanta::test {
@@ -36,6 +39,19 @@ void ManualScheduler::advance(uint32_t ms) {
         run();
     }
     now = end;
+}
+
+void connectAndGreet(connection::ConnectionLoop& loop, FakePort& port, ManualScheduler& clock, uint8_t fill) {
+    loop.Connect([] { return 921600u; });
+    clock.run();
+    clock.advance(500);
+    port.feed({0x20, 8, 8, 16, 16, 4});
+    clock.run();
+    std::vector<uint8_t> config{0x18, 78};
+    config.resize(80, fill);
+    port.feed(config);
+    clock.run();
+    port.takeSent();
 }
 
 }  // namespace orvanta::test

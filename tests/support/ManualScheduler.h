@@ -5,7 +5,13 @@
 
 #include "connection/Scheduler.h"
 
+namespace orvanta::connection {
+class ConnectionLoop;
+}
+
 namespace orvanta::test {
+
+class FakePort;
 
 class ManualScheduler : public connection::Scheduler {
 public:
@@ -28,5 +34,10 @@ public:
     uint32_t now = 1000;
     TimerId next = 1;
 };
+
+// "Connect" on the scripted port, and the module's answers to the handshake: the wake-up,
+// capacities, then a configuration reply of 78 bytes filled with `fill`. Leaves the loop
+// idle with nothing sent pending.
+void connectAndGreet(connection::ConnectionLoop& loop, FakePort& port, ManualScheduler& clock, uint8_t fill = 0);
 
 }  // namespace orvanta::test

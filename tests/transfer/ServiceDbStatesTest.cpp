@@ -51,17 +51,8 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(dir.empty());
-        loop.Connect([] { return 921600u; });
-        clock.run();
-        clock.advance(500);
-        port.feed({0x20, 8, 8, 16, 16, 4});
-        clock.run();
-        Bytes config{0x18, 78};
-        config.resize(80, 0);
-        port.feed(config);
-        clock.run();
+        test::connectAndGreet(loop, port, clock);
         ASSERT_EQ(state(), kIdleState);
-        port.takeSent();
     }
 
     int32_t state() const { return session.request.ConnState; }

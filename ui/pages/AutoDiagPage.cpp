@@ -22,10 +22,10 @@ namespace orvanta::ui {
 
 namespace {
 
+using kit::q;
+
 namespace polling = records::polling;
 namespace diag = records::diag;
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // What each unit page has besides its groups: its object name and its help picture.
 struct UnitPage {

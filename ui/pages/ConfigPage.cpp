@@ -27,16 +27,10 @@
 namespace orvanta::ui {
 namespace {
 
+using kit::q;
+using kit::items;
+
 namespace sys = records::sys;
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-template <size_t N>
-QStringList items(const std::array<std::string_view, N>& list) {
-    QStringList l;
-    for (std::string_view s : list) l << q(s);
-    return l;
-}
 
 std::string u(const QString& s) { return s.toStdString(); }
 

@@ -31,9 +31,9 @@ namespace orvanta::ui {
 
 namespace {
 
-namespace dt = records::desktop;
+using kit::q;
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+namespace dt = records::desktop;
 
 template <size_t N>
 QStringList items(const std::array<std::string_view, N>& list, size_t count = N) {

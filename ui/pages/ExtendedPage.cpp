@@ -13,16 +13,10 @@ namespace orvanta::ui {
 
 namespace {
 
+using kit::q;
+using kit::items;
+
 namespace sensors = records::sensors;
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-template <size_t N>
-QStringList items(const std::array<std::string_view, N>& list) {
-    QStringList l;
-    for (std::string_view s : list) l << q(s);
-    return l;
-}
 
 QString floatText(float f) {
     if (std::isnan(f)) return "not a number";

@@ -21,16 +21,10 @@ namespace orvanta::ui {
 
 namespace {
 
+using kit::items;
+using kit::q;
+
 namespace coding = records::coding;
-
-template <size_t N>
-QStringList items(const std::array<std::string_view, N>& list) {
-    QStringList l;
-    for (std::string_view s : list) l << QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    return l;
-}
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Boxes of the page that the record has no place for: reading and saving leave them.
 void noField(QCheckBox* c) {

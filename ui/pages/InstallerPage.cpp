@@ -22,10 +22,10 @@ namespace orvanta::ui {
 
 namespace {
 
+using kit::q;
+
 namespace installer = records::installer;
 namespace req = connection::req;
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The protected memory takes few writes: the value is named and confirmed first; only
 // Yes packs it and posts.

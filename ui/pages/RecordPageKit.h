@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 #include "connection/Requests.h"
 #include "records/BitFields.h"
@@ -23,6 +24,16 @@
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui::kit {
+
+// The records keep their texts as UTF-8 views; the editors take QStrings.
+inline QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+template <size_t N>
+QStringList items(const std::array<std::string_view, N>& list) {
+    QStringList l;
+    for (std::string_view s : list) l << q(s);
+    return l;
+}
 
 // Every control that posts a request names its state here, so that the window can
 // disable, with the reason as tooltip, each control whose state the loop does not

@@ -25,6 +25,8 @@ namespace orvanta::ui {
 
 namespace {
 
+using kit::q;
+
 using kit::arrowButton;
 using kit::requestButton;
 using connection::req::command;
@@ -190,8 +192,6 @@ template <size_t N>
 std::vector<uint8_t> asVector(const std::array<uint8_t, N>& bytes) {
     return {bytes.begin(), bytes.end()};
 }
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // what(i): what editor i holds, for its accessible name.
 template <size_t N, class What>

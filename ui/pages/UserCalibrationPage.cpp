@@ -14,6 +14,8 @@ namespace orvanta::ui {
 
 namespace {
 
+using kit::q;
+
 namespace cal = records::calibration;
 
 struct RowNames {
@@ -40,8 +42,6 @@ const QColor kPlausible(0x4c, 0xc3, 0x5a);
 const QColor kImplausible(0xff, 0x5c, 0x5c);
 const char* kStoreNeedsCalc =
     "Press \"Calc\" first: \"Save \" is enabled when ML / KM lies between 0.61 and 0.64.";
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QLocale numberLocale() {
     QLocale l;
