@@ -3,7 +3,22 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build run test bench screenshots clean
+# Hardening builds, each in its own folder (see "Hardening" in the README).
+ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SANITIZER_SUPP := $(CURDIR)/scripts/sanitizers
+# Every finding stops the run with its report.
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(SANITIZER_SUPP)/lsan.supp:print_suppressions=0
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(SANITIZER_SUPP)/tsan.supp
+# The tests with more than one thread: the serial reader, the simulated module's thread,
+# hot-plug monitoring, the command line against the simulated module, the window's connect.
+TSAN_TESTS := test_serial test_sim test_ports test_cli test_window
+
+.PHONY: all deps configure build run test bench screenshots clean test-sanitize test-tsan fuzz fuzz-ci
 
 all: build
 
@@ -30,5 +45,29 @@ bench: build
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR)
 
+test-sanitize: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_SANITIZE=address,undefined
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_SANITIZE=thread
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target orvanta orvanta-sim $(TSAN_TESTS)
+	@set -e; for t in $(TSAN_TESTS); do \
+	  echo "== $$t (ThreadSanitizer)"; \
+	  $(TSAN_ENV) QT_QPA_PLATFORM=offscreen $(TSAN_DIR)/bin/$$t --gtest_brief=1; \
+	done
+
+# Each fuzz target for FUZZ_SECONDS over its corpus in fuzz/corpus/ (new inputs go to
+# $(FUZZ_DIR)/corpus; FUZZ_MERGE=1 adds those that reach new code to fuzz/corpus).
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	bash scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# What CI runs: every stored input again, then a few seconds of fuzzing per target.
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=5 FUZZ_MERGE=0
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)

@@ -37,7 +37,12 @@ void pack(const SysEditors& e, SysRecord& r) {
     const auto serial = static_cast<uint32_t>(e.serialNumber);
     for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
     r[4] = low8(textToInt(e.hwVersionText, "ComboBox3"));
-    r[5] = low8(int64_t{textToInt(utf8Mid(e.lcdTypeText, 0, 2), "ComboBox4")} * 10 + indexByte(e.canType));
+    // A CAN digit the list has no item for (a newer firmware's) shows as no selection;
+    // while the LCD type stays, it is sent back as the module gave it, or every save
+    // would lower the LCD type by one.
+    const int64_t lcd = textToInt(utf8Mid(e.lcdTypeText, 0, 2), "ComboBox4");
+    const bool unknownCan = e.canType < 0 && r[5] / 10 == lcd && r[5] % 10 >= kCanTypes.size();
+    r[5] = unknownCan ? r[5] : low8(lcd * 10 + indexByte(e.canType));
     r[6] = 1;
     r[7] = 1;
     r[12] = indexByte(e.ignitionMode);

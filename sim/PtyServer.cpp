@@ -71,6 +71,7 @@ void Faults::parse(const std::string& spec) {
         } else if (name == "bad-image-sum") badImageSum = true;
         else if (name == "bad-db-ack") badDbAck = true;
         else if (name == "hangup-on") hangupOn = parseFrameName(arg);
+        else if (name == "garbage") garbageBefore.insert(arg.empty() ? -1 : parseFrameName(arg));
         else throw std::invalid_argument(spec);
     } catch (const std::logic_error&) {
         throw std::invalid_argument("bad fault \"" + spec + "\"");
@@ -201,6 +202,7 @@ void PtyServer::queueReply(const Frame& f, const Bytes& reply) {
     if (cut == faults_.shortBy.end()) cut = faults_.shortBy.find(-1);
     if (cut != faults_.shortBy.end()) out.resize(out.size() > cut->second ? out.size() - cut->second : 0);
     if (out.empty()) return;
+    if (faults_.garbageBefore.count(key) || faults_.garbageBefore.count(-1)) out.insert(out.begin(), kGarbage.begin(), kGarbage.end());
     if (log_) log_("-> " + hex(out));
     const bool paced = byteTime_.count() > 0;
     // Paced, the reply starts when the frame's last byte is in and the line is free, and

@@ -23,6 +23,8 @@ namespace orvanta::sim {
 // kImageStart / kImageChunk for the image frames.
 constexpr int kImageStart = 0x1A3;
 constexpr int kImageChunk = 0x1A4;
+// Line noise sent before a reply by the garbage fault: a zero, a full byte, a stray code.
+inline const std::vector<uint8_t> kGarbage{0x00, 0xFF, 0x13};
 
 struct Faults {
     bool silent = false;               // no reply to anything
@@ -34,10 +36,12 @@ struct Faults {
     int hangupOn = -1;                 // hang up when this frame arrives
     bool badImageSum = false;
     bool badDbAck = false;
+    std::set<int> garbageBefore;       // kGarbage goes out before the reply to these; -1: every reply
 
     // Parses one --fault argument: silent, no-reply=24, short=24:5, short=3 (every reply),
-    // delay=200, split=3:20, bad-image-sum, bad-db-ack, hangup-on=24. Frame names
-    // image-start and image-chunk stand for the image frames. Throws on a bad spec.
+    // delay=200, split=3:20, bad-image-sum, bad-db-ack, hangup-on=24, garbage=24,
+    // garbage (every reply). Frame names image-start and image-chunk stand for the image
+    // frames. Throws on a bad spec.
     void parse(const std::string& spec);
 };
 

@@ -33,7 +33,9 @@ void usage() {
         "                    split=K:MS        send replies in pieces of K bytes, MS apart\n"
         "                    bad-image-sum     acknowledge image chunks with a wrong sum\n"
         "                    bad-db-ack        acknowledge database records with a wrong byte\n"
-        "                    hangup-on=N       hang up when command N arrives");
+        "                    hangup-on=N       hang up when command N arrives\n"
+        "                    garbage=N         send the bytes 00 FF 13 before the reply to N\n"
+        "                    garbage           ...before every reply");
 }
 }  // namespace
 

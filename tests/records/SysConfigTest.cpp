@@ -292,7 +292,9 @@ TEST(SysRecord, WhatTheEditorsAbsorbedIsWhatTheNextSaveSends) {
         {"consumption 6 comes back as 3", 10, 0x60, 0x30},
         {"BCD from 0 comes back as 7", 38, 0, 7},
         {"LCD 16 with CAN disabled", 5, 163, 163},
-        {"CAN type 7 fits no item", 5, 167, 159},
+        // A digit the list lacks is sent back as read; taking it as "no selection" (-1)
+        // would lower the LCD type with every save (167, 159, 149, ...).
+        {"CAN type 7 fits no item: kept", 5, 167, 167},
         {"analog fuel 12 comes back as 10", 29, 12, 10},
         {"mirror 1 comes back as 0", 39, 1, 0},
     };

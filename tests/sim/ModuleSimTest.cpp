@@ -209,14 +209,17 @@ TEST(ModuleSim, FaultSpecsParseAndBadOnesAreRefused) {
     f.parse("split=3:20");
     f.parse("hangup-on=image-start");
     f.parse("delay=150");
+    f.parse("garbage=36");
+    f.parse("garbage");
     EXPECT_TRUE(f.noReply.count(24));
+    EXPECT_EQ(f.garbageBefore, (std::set<int>{-1, 36}));
     EXPECT_EQ(f.shortBy.at(32), 2u);
     EXPECT_EQ(f.shortBy.at(-1), 3u);
     EXPECT_EQ(f.splitEvery, 3u);
     EXPECT_EQ(f.splitGapMs, 20u);
     EXPECT_EQ(f.hangupOn, kImageStart);
     EXPECT_EQ(f.delayMs, 150u);
-    for (const char* bad : {"no-reply=", "no-reply=300", "split=3", "short=x", "bogus"})
+    for (const char* bad : {"no-reply=", "no-reply=300", "split=3", "short=x", "bogus", "garbage=x"})
         EXPECT_THROW(f.parse(bad), std::invalid_argument) << bad;
 }
 

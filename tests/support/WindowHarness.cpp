@@ -16,17 +16,21 @@ namespace orvanta::test {
 
 std::string hex(const Bytes& b) { return connection::hexBytes(b); }
 
-WindowHarness::WindowHarness(const sim::Faults& faults, ui::WindowOptions options) {
+WindowHarness::WindowHarness(const sim::Faults& faults, ui::WindowOptions options, bool viaLink) {
     if (options.dataFolder.isEmpty()) {
         ownDataFolder_ = std::make_unique<QTemporaryDir>();
         options.dataFolder = ownDataFolder_->path();
     }
     dataFolder_ = options.dataFolder;
+    if (viaLink) {
+        linkFolder_ = std::make_unique<QTemporaryDir>();
+        linkPath_ = linkFolder_->filePath("module").toStdString();
+    }
     sim_ = std::make_unique<sim::PtyServer>();
     sim_->setFaults(faults);
-    sim_->start();
-    options.extraPorts.insert(options.extraPorts.begin(),
-                              serial::FoundPort{sim_->portPath(), sim_->portPath(), "simulated module", "", ""});
+    sim_->start(linkPath_);
+    const std::string port = linkPath_.empty() ? sim_->portPath() : linkPath_;
+    options.extraPorts.insert(options.extraPorts.begin(), serial::FoundPort{port, port, "simulated module", "", ""});
     window_ = std::make_unique<ui::TForm3>(std::move(options));
     window_->show();
 }
@@ -34,6 +38,15 @@ WindowHarness::WindowHarness(const sim::Faults& faults, ui::WindowOptions option
 WindowHarness::~WindowHarness() {
     window_.reset();
     sim_->stop();
+}
+
+void WindowHarness::restartSim(const sim::Faults& faults) {
+    ASSERT_FALSE(linkPath_.empty()) << "restartSim needs a harness made with viaLink";
+    sim_->stop();
+    sim_ = std::make_unique<sim::PtyServer>();
+    sim_->setFaults(faults);
+    sim_->start(linkPath_);
+    mark_ = 0;
 }
 
 bool WindowHarness::waitFor(const std::function<bool()>& pred, int timeoutMs) {

@@ -18,11 +18,16 @@ using Bytes = std::vector<uint8_t>;
 class WindowHarness {
 public:
     // Without a data folder in options, the window gets a fresh empty one of its own.
-    explicit WindowHarness(const sim::Faults& faults = {}, ui::WindowOptions options = {});
+    // viaLink: the window knows the module by a link to its pseudo-terminal, so that a
+    // module started again after a hang-up (restartSim) is found under the same name.
+    explicit WindowHarness(const sim::Faults& faults = {}, ui::WindowOptions options = {}, bool viaLink = false);
     ~WindowHarness();
 
     // Presses "Connect" and waits for the configuration read that ends the handshake.
     bool connect(int timeoutMs = 8000);
+
+    // A fresh simulated module in place of one that hung up (needs viaLink).
+    void restartSim(const sim::Faults& faults = {});
 
     ui::TForm3& window() { return *window_; }
     sim::PtyServer& sim() { return *sim_; }
@@ -49,6 +54,8 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> ownDataFolder_;
+    std::unique_ptr<QTemporaryDir> linkFolder_;
+    std::string linkPath_;
     QString dataFolder_;
     std::unique_ptr<sim::PtyServer> sim_;
     std::unique_ptr<ui::TForm3> window_;
