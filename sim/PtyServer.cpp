@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace orvanta::sim {
 namespace {
@@ -34,47 +35,68 @@ int frameKey(const Frame& f) {
     return 0x100 + f.bytes[0];
 }
 
+// A whole decimal number in [lo, hi]; signs, blanks, trailing text and overflow refused.
+size_t parseCount(const std::string& s, size_t lo, size_t hi) {
+    if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw std::invalid_argument(s);
+    const size_t v = std::stoul(s);
+    if (v < lo || v > hi) throw std::out_of_range(s);
+    return v;
+}
+
 int parseFrameName(const std::string& s) {
     if (s == "image-start") return kImageStart;
     if (s == "image-chunk") return kImageChunk;
+    if (s.empty() || s[0] == '-' || s[0] == '+' || s[0] == ' ') throw std::invalid_argument(s);
     size_t used = 0;
     int v = std::stoi(s, &used, 0);
     if (used != s.size() || v < 0 || v > 255) throw std::invalid_argument(s);
     return v;
 }
 
+// "A:B" split at its only colon.
+std::pair<std::string, std::string> splitPair(const std::string& s) {
+    const auto colon = s.find(':');
+    if (colon == std::string::npos || s.find(':', colon + 1) != std::string::npos) throw std::invalid_argument(s);
+    return {s.substr(0, colon), s.substr(colon + 1)};
+}
+
 }  // namespace
 
 void Faults::parse(const std::string& spec) {
-    auto eq = spec.find('=');
-    std::string name = spec.substr(0, eq);
-    std::string arg = eq == std::string::npos ? "" : spec.substr(eq + 1);
-    auto pair = [&](size_t& a, size_t& b) {
-        auto colon = arg.find(':');
-        if (colon == std::string::npos) throw std::invalid_argument(spec);
-        a = std::stoul(arg.substr(0, colon));
-        b = std::stoul(arg.substr(colon + 1));
-    };
+    const auto eq = spec.find('=');
+    const std::string name = spec.substr(0, eq);
+    const bool hasArg = eq != std::string::npos;
+    const std::string arg = hasArg ? spec.substr(eq + 1) : "";
+    constexpr size_t kMaxMs = 60'000, kMaxBytes = 65'536;
     try {
-        if (name == "silent") silent = true;
+        // A fault that takes no value refuses one, and one that needs a value refuses none.
+        const auto flag = [&](bool& f) {
+            if (hasArg) throw std::invalid_argument(spec);
+            f = true;
+        };
+        if (name == "silent") flag(silent);
+        else if (name == "bad-image-sum") flag(badImageSum);
+        else if (name == "bad-db-ack") flag(badDbAck);
+        else if (name == "garbage") garbageBefore.insert(hasArg ? parseFrameName(arg) : -1);
+        else if (!hasArg) throw std::invalid_argument(spec);
         else if (name == "no-reply") noReply.insert(parseFrameName(arg));
         else if (name == "short") {
-            auto colon = arg.find(':');
-            if (colon == std::string::npos) shortBy[-1] = std::stoul(arg);
-            else shortBy[parseFrameName(arg.substr(0, colon))] = std::stoul(arg.substr(colon + 1));
-        } else if (name == "delay") delayMs = static_cast<uint32_t>(std::stoul(arg));
+            if (arg.find(':') == std::string::npos) {
+                shortBy[-1] = parseCount(arg, 1, kMaxBytes);
+            } else {
+                const auto [frame, count] = splitPair(arg);
+                shortBy[parseFrameName(frame)] = parseCount(count, 1, kMaxBytes);
+            }
+        } else if (name == "delay") delayMs = static_cast<uint32_t>(parseCount(arg, 0, kMaxMs));
         else if (name == "split") {
-            size_t a, b;
-            pair(a, b);
-            splitEvery = a;
-            splitGapMs = static_cast<uint32_t>(b);
-        } else if (name == "bad-image-sum") badImageSum = true;
-        else if (name == "bad-db-ack") badDbAck = true;
-        else if (name == "hangup-on") hangupOn = parseFrameName(arg);
-        else if (name == "garbage") garbageBefore.insert(arg.empty() ? -1 : parseFrameName(arg));
+            const auto [every, gap] = splitPair(arg);
+            splitEvery = parseCount(every, 1, kMaxBytes);
+            splitGapMs = static_cast<uint32_t>(parseCount(gap, 0, kMaxMs));
+        } else if (name == "hangup-on") hangupOn = parseFrameName(arg);
         else throw std::invalid_argument(spec);
     } catch (const std::logic_error&) {
-        throw std::invalid_argument("bad fault \"" + spec + "\"");
+        throw std::invalid_argument("bad fault \"" + spec + "\" (see --help for the faults and their values)");
     }
 }
 
@@ -115,7 +137,16 @@ void PtyServer::start(const std::string& linkPath) {
         struct stat st {};
         if (::lstat(linkPath.c_str(), &st) == 0) {
             if (!S_ISLNK(st.st_mode)) throw std::runtime_error(linkPath + " exists and is not a link");
-            ::unlink(linkPath.c_str());
+            // A link whose port still exists is served by someone else (another simulated
+            // module, most likely): taking it over would cut that one's users off.
+            char target[256] = {};
+            const ssize_t n = ::readlink(linkPath.c_str(), target, sizeof target - 1);
+            struct stat live {};
+            if (n > 0 && ::stat(linkPath.c_str(), &live) == 0 && S_ISCHR(live.st_mode))
+                throw std::runtime_error(linkPath + " already leads to " + std::string(target, size_t(n)) +
+                                         ", a port in use (another orvanta-sim?); choose another --link");
+            if (::unlink(linkPath.c_str()) != 0)
+                throw std::runtime_error("cannot replace the stale link " + linkPath + ": " + std::strerror(errno));
         }
         if (::symlink(name, linkPath.c_str()) != 0)
             throw std::runtime_error("cannot link " + linkPath + ": " + std::strerror(errno));
@@ -138,7 +169,10 @@ void PtyServer::stop() {
         wakeFd_ = -1;
     }
     if (!linkPath_.empty()) {
-        ::unlink(linkPath_.c_str());
+        // Only our own link: someone may have pointed the name elsewhere since.
+        char target[256] = {};
+        const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, size_t(n)) == portPath_) ::unlink(linkPath_.c_str());
         linkPath_.clear();
     }
 }

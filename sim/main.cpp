@@ -49,9 +49,16 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             usage();
             return 0;
-        } else if (a == "--link" && i + 1 < argc) {
+        } else if ((a == "--link" || a == "--baud" || a == "--fault") && i + 1 >= argc) {
+            std::fprintf(stderr, "orvanta-sim: missing value for %s (try --help)\n", a.c_str());
+            return 2;
+        } else if (a == "--link") {
             link = argv[++i];
-        } else if (a == "--baud" && i + 1 < argc) {
+            if (link.empty()) {
+                std::fprintf(stderr, "orvanta-sim: --link needs a path\n");
+                return 2;
+            }
+        } else if (a == "--baud") {
             const std::string v = argv[++i];
             char* end = nullptr;
             const unsigned long n = std::strtoul(v.c_str(), &end, 10);
@@ -62,7 +69,7 @@ int main(int argc, char** argv) {
             baud = static_cast<uint32_t>(n);
         } else if (a == "--log-frames") {
             logFrames = true;
-        } else if (a == "--fault" && i + 1 < argc) {
+        } else if (a == "--fault") {
             try {
                 faults.parse(argv[++i]);
             } catch (const std::exception& e) {
@@ -99,5 +106,9 @@ int main(int argc, char** argv) {
     int sig = 0;
     sigwait(&stopSignals, &sig);
     server.stop();
+    if (sig == SIGUSR1) {
+        // Not a crash: the module was told to hang up, and a hung-up module is gone.
+        std::fprintf(stderr, "orvanta-sim: hung up as --fault hangup-on asked; the port is gone, so the module ends\n");
+    }
     return 0;
 }

@@ -306,7 +306,9 @@ protected:
     void checkFiles(bool downloadWorked) {
         EXPECT_EQ(readFile(imagePath_), imageBytes()) << "the image file is never written";
         EXPECT_EQ(readFile(backupPath_), Bytes(52, 0x5A)) << "the backup is written only by its own button";
-        if (!downloadWorked) EXPECT_EQ(readFile(dbPath_), dbBefore_) << "to.bin unchanged";
+        if (!downloadWorked) {
+            EXPECT_EQ(readFile(dbPath_), dbBefore_) << "to.bin unchanged";
+        }
         EXPECT_TRUE(QDir(files_.path()).entryList({".to.bin*"}, QDir::Files | QDir::Hidden).isEmpty())
             << "no half-written copy left beside to.bin";
     }
@@ -355,15 +357,18 @@ TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
     }
     const bool downloadWorked = row().exchange == Exchange::DbDownload && expect.outcome == Outcome::Works;
     checkFiles(downloadWorked);
-    if (row().exchange == Exchange::ImageUpload && fault() != Fault::HangUp)
+    if (row().exchange == Exchange::ImageUpload && fault() != Fault::HangUp) {
         EXPECT_TRUE(WindowHarness::waitFor([&] { return idle(); }, 8000)) << cell << ": the upload ended";
+    }
 
     // The same exchange, without the fault, in the same window.
     closeErrors();
     if (fault() == Fault::HangUp) {
         EXPECT_TRUE(WindowHarness::waitFor([&] { return !h().window().comm().Active(); }, 5000));
         h().restartSim();
-        if (row().exchange != Exchange::Handshake) ASSERT_TRUE(h().connect()) << cell << ": reconnect";
+        if (row().exchange != Exchange::Handshake) {
+            ASSERT_TRUE(h().connect()) << cell << ": reconnect";
+        }
     } else {
         h().sim().setFaults({});
     }

@@ -219,8 +219,36 @@ TEST(ModuleSim, FaultSpecsParseAndBadOnesAreRefused) {
     EXPECT_EQ(f.splitGapMs, 20u);
     EXPECT_EQ(f.hangupOn, kImageStart);
     EXPECT_EQ(f.delayMs, 150u);
-    for (const char* bad : {"no-reply=", "no-reply=300", "split=3", "short=x", "bogus", "garbage=x"})
+    for (const char* bad : {"no-reply=", "no-reply=300", "no-reply=-1", "split=3", "split=3:-1", "split=0:5", "short=x",
+                            "short=1:2:3", "short=-2", "short=0", "delay=-5", "delay=", "delay=99999999999",
+                            "delay=1.5", "silent=1", "bogus", "garbage=x"})
         EXPECT_THROW(f.parse(bad), std::invalid_argument) << bad;
+}
+
+// A link name that leads to a live port belongs to another module and is refused; a stale
+// one (its port gone) is replaced; and a module leaving removes only a link that is still its.
+TEST(PtyServer, LinkOfALivePortIsRefusedAndAStaleOneReplaced) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("orvanta-link-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path link = dir / "port";
+
+    PtyServer first, second;
+    first.start(link.string());
+    EXPECT_THROW(second.start(link.string()), std::runtime_error);
+    EXPECT_EQ(fs::read_symlink(link).string(), first.portPath()) << "the first module keeps its link";
+    first.stop();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+
+    fs::create_symlink(dir / "gone", link);
+    PtyServer third;
+    third.start(link.string());
+    EXPECT_EQ(fs::read_symlink(link).string(), third.portPath());
+    fs::remove(link);
+    fs::create_symlink(dir / "elsewhere", link);
+    third.stop();
+    EXPECT_TRUE(fs::exists(fs::symlink_status(link))) << "a link pointed elsewhere since is not ours to remove";
+    fs::remove_all(dir);
 }
 
 // The shipped program: --link makes a usable port, and it answers through the real serial code.
