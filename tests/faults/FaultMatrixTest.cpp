@@ -169,6 +169,15 @@ private:
     qint64 worstRaw_ = 0;
 };
 
+// The limit is the shipped build's. A sanitized build runs every allocation and access
+// through its checks, some three times slower, so there the limit still catches a frozen
+// window (a blocking wait) without failing on the checks' own cost.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr qint64 kStallLimitMs = 300;
+#else
+constexpr qint64 kStallLimitMs = 100;
+#endif
+
 qint64 gWorstStall = 0;
 std::string gWorstCell;
 
@@ -389,7 +398,7 @@ TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
     const qint64 worst = meter.worstMs();
     std::printf("[ fault cell ] %-26s worst event-loop stall %3lld ms (%lld ms with waits for a busy processor)\n",
                 cell.c_str(), static_cast<long long>(worst), static_cast<long long>(meter.worstRawMs()));
-    EXPECT_LT(worst, 100) << cell << ": the window froze";
+    EXPECT_LT(worst, kStallLimitMs) << cell << ": the window froze";
     if (worst > gWorstStall) {
         gWorstStall = worst;
         gWorstCell = cell;
@@ -412,8 +421,9 @@ class WorstStall : public ::testing::Environment {
 public:
     void TearDown() override {
         if (!gWorstCell.empty())
-            std::printf("[ fault matrix ] worst event-loop stall %lld ms (%s)\n", static_cast<long long>(gWorstStall),
-                        gWorstCell.c_str());
+            std::printf("[ fault matrix ] worst event-loop stall %lld ms (%s), limit %lld ms\n",
+                        static_cast<long long>(gWorstStall), gWorstCell.c_str(),
+                        static_cast<long long>(kStallLimitMs));
     }
 };
 const auto* const kWorstStall = ::testing::AddGlobalTestEnvironment(new WorstStall);
