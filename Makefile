@@ -52,7 +52,7 @@ test-sanitize: deps
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_SANITIZE=thread
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target orvanta orvanta-sim $(TSAN_TESTS)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target orvanta orvanta-sim orvanta-shell $(TSAN_TESTS)
 	@set -e; for t in $(TSAN_TESTS); do \
 	  echo "== $$t (ThreadSanitizer)"; \
 	  $(TSAN_ENV) QT_QPA_PLATFORM=offscreen $(TSAN_DIR)/bin/$$t --gtest_brief=1; \
