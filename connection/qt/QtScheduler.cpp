@@ -7,17 +7,36 @@ namespace orvanta::connection {
 
 QtScheduler::QtScheduler(QObject* context) : context_(context) {
     if (!context_) context_ = ownContext_ = new QObject();
+    relay_ = new QObject();
+    relay_->moveToThread(context_->thread());
     clock_.start();
 }
 
 QtScheduler::~QtScheduler() {
     for (auto& [id, t] : timers_) delete t;
-    // Queued calls addressed to our own context die with it.
+    // Queued calls addressed to our own objects die with them.
+    delete relay_;
     delete ownContext_;
 }
 
 void QtScheduler::post(std::function<void()> fn) {
-    QMetaObject::invokeMethod(context_, std::move(fn), Qt::QueuedConnection);
+    bool wake;
+    {
+        std::lock_guard lock(postedLock_);
+        wake = posted_.empty();
+        posted_.push_back(std::move(fn));
+    }
+    if (wake) QMetaObject::invokeMethod(relay_, [this] { runPosted(); }, Qt::QueuedConnection);
+}
+
+void QtScheduler::runPosted() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(postedLock_);
+        batch.swap(posted_);
+    }
+    // A call may post again: that lands in the emptied queue and wakes a new round.
+    for (auto& fn : batch) fn();
 }
 
 Scheduler::TimerId QtScheduler::startTimer(uint32_t ms, std::function<void()> fn) {
