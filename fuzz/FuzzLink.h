@@ -72,16 +72,7 @@ struct Link {
 
     // Wakes the module and answers the handshake and the configuration read well.
     bool connect() {
-        loop.Connect([] { return 921600u; });
-        clock.run();
-        clock.advance(500);
-        port.feed({0x20, 8, 8, 16, 16, 4});
-        clock.run();
-        std::vector<uint8_t> config{0x18, 78};
-        config.resize(80, 0x30);
-        port.feed(config);
-        clock.run();
-        port.takeSent();
+        test::connectAndGreet(loop, port, clock, 0x30);
         return state() == connection::kIdleState;
     }
 
