@@ -69,5 +69,21 @@ fuzz: deps
 fuzz-ci:
 	$(MAKE) fuzz FUZZ_SECONDS=5 FUZZ_MERGE=0
 
+# Installing and the Debian package (see "Installing" in the README).
+PREFIX ?= /usr/local
+.PHONY: install package test-package
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+
+package: build
+	rm -f $(BUILD_DIR)/package/*.deb
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Builds the package, validates its desktop entry and AppStream metadata, checks its
+# paths and Depends, and runs the programs and the completion from the unpacked package.
+test-package: package
+	bash packaging/test-package.sh $(BUILD_DIR)
+
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)

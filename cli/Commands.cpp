@@ -520,11 +520,25 @@ struct Command {
     int (*run)(const Args&, Context&);
 };
 
-constexpr std::string_view kLinkHelp =
-    "  --port PATH        the serial port (default: the only one the system lists)\n"
-    "  --link TYPE        uart, bluetooth (921600 bit/s) or wifi (230400 bit/s); default uart\n"
-    "  --simulate         talk to a simulated module on a pseudo-terminal instead\n"
-    "  --timeout MS       how long to wait for each answer of the module (default 3000)\n";
+// The options for the link, each with its line of help.
+struct LinkOptionHelp {
+    Option bit;
+    std::string_view line;
+};
+constexpr LinkOptionHelp kLinkHelp[] = {
+    {OptPort, "  --port PATH        the serial port (default: the only one the system lists)\n"},
+    {OptLink, "  --link TYPE        uart, bluetooth (921600 bit/s) or wifi (230400 bit/s); default uart\n"},
+    {OptSimulate, "  --simulate         talk to a simulated module on a pseudo-terminal instead\n"},
+    {OptTimeout, "  --timeout MS       how long to wait for each answer of the module (default 3000)\n"},
+};
+
+// The help lines of those link options a command takes (`ports` takes only two).
+std::string linkHelp(unsigned options) {
+    std::string s;
+    for (const LinkOptionHelp& o : kLinkHelp)
+        if (options & o.bit) s += o.line;
+    return s;
+}
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
@@ -626,7 +640,7 @@ std::string topHelp() {
     }
     s += "\n" + wrapped("Records: " + recordNames() + ".") + "\n";
     s += "Options of the commands that talk to the module:\n";
-    s += kLinkHelp;
+    s += linkHelp(kLinkOptions);
     s += "\nExit status: 0 done; 1 failed, with the reason on one line on standard error;\n"
          "2 wrong usage; 128 + the signal's number when interrupted (130 for Ctrl-C): the\n"
          "exit frame is sent and the port closed first.\n"
@@ -636,10 +650,12 @@ std::string topHelp() {
 
 std::string commandHelp(const Command& c) {
     std::string s = "usage: orvanta " + std::string(c.synopsis);
-    if (c.options & kLinkOptions) s += " [--port PATH | --simulate] [--link TYPE] [--timeout MS]";
+    if (c.options & (OptPort | OptSimulate)) s += " [--port PATH | --simulate]";
+    if (c.options & OptLink) s += " [--link TYPE]";
+    if (c.options & OptTimeout) s += " [--timeout MS]";
     s += "\n\n" + std::string(c.details);
     if (c.name == "read" || c.name == "write") s += "\n" + wrapped("Records: " + recordNames() + ".");
-    if (c.options & kLinkOptions) s += "\n" + std::string(kLinkHelp);
+    if (c.options & kLinkOptions) s += "\n" + linkHelp(c.options);
     return s;
 }
 

@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev
+  # make package / make test-package: man pages, icon sizes, the .deb and its checks
+  help2man librsvg2-bin dpkg-dev file desktop-file-utils appstream groff-base
 )
 
 missing=()

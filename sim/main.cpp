@@ -24,18 +24,20 @@ void usage() {
         "  --baud N        pace the module's side at the line rate of N bit/s, 11 bits a byte\n"
         "                  (8N2), as a real link would; without it bytes pass at once\n"
         "  --log-frames    print every frame received (<-) and every reply (->) in hex\n"
-        "  --fault SPEC    misbehave, for tests (repeatable):\n"
-        "                    silent            answer nothing\n"
-        "                    no-reply=N        do not answer command N (or image-start, image-chunk)\n"
-        "                    short=N:K         drop the last K bytes of the reply to N\n"
-        "                    short=K           drop the last K bytes of every reply\n"
-        "                    delay=MS          wait MS milliseconds before every reply\n"
-        "                    split=K:MS        send replies in pieces of K bytes, MS apart\n"
-        "                    bad-image-sum     acknowledge image chunks with a wrong sum\n"
-        "                    bad-db-ack        acknowledge database records with a wrong byte\n"
-        "                    hangup-on=N       hang up when command N arrives\n"
-        "                    garbage=N         send the bytes 00 FF 13 before the reply to N\n"
-        "                    garbage           ...before every reply");
+        "  --fault SPEC    misbehave, for tests (repeatable): one of the faults below\n"
+        "\n"
+        "Faults:\n"
+        "  silent            answer nothing\n"
+        "  no-reply=N        do not answer command N (or image-start, image-chunk)\n"
+        "  short=N:K         drop the last K bytes of the reply to N\n"
+        "  short=K           drop the last K bytes of every reply\n"
+        "  delay=MS          wait MS milliseconds before every reply\n"
+        "  split=K:MS        send replies in pieces of K bytes, MS apart\n"
+        "  bad-image-sum     acknowledge image chunks with a wrong sum\n"
+        "  bad-db-ack        acknowledge database records with a wrong byte\n"
+        "  hangup-on=N       hang up when command N arrives\n"
+        "  garbage=N         send the bytes 00 FF 13 before the reply to N\n"
+        "  garbage           send them before every reply");
 }
 }  // namespace
 

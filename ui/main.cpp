@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -233,6 +234,12 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("orvanta-shell");
+#ifdef ORVANTA_APP_ID
+    // Ties the window to the installed desktop entry and its icon: Wayland docks take the
+    // icon from the entry, X11 from the window.
+    QGuiApplication::setDesktopFileName(ORVANTA_APP_ID);
+    QApplication::setWindowIcon(QIcon::fromTheme(ORVANTA_APP_ID));
+#endif
     ui::applyCharcoalDarkSlate(app);
 
     ui::WindowOptions options;

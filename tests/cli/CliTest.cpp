@@ -135,6 +135,11 @@ TEST_F(CliTest, HelpAndUsageErrors) {
         EXPECT_TRUE(contains(r.out, std::string("usage: orvanta ") + c)) << r.out;
     }
     EXPECT_EQ(runCli({"help", "restore"}).out, runCli({"restore", "--help"}).out);
+    // A command's help offers only the options it takes: `ports` refuses --link and --timeout.
+    const std::string portsHelp = runCli({"ports", "--help"}).out;
+    EXPECT_TRUE(contains(portsHelp, "usage: orvanta ports [--json] [--port PATH | --simulate]\n")) << portsHelp;
+    EXPECT_FALSE(contains(portsHelp, "--link") || contains(portsHelp, "--timeout")) << portsHelp;
+    EXPECT_TRUE(contains(portsHelp, "  --simulate ")) << portsHelp;
 
     struct Case {
         std::vector<std::string> args;
