@@ -70,7 +70,7 @@ fuzz-ci:
 	$(MAKE) fuzz FUZZ_SECONDS=5 FUZZ_MERGE=0
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(WIN_DIR)
 
 # Windows: the command line and the Windows tests cross-built with mingw-w64 into their
 # own folder; make test-windows runs them under Wine (see "Windows" in the README).

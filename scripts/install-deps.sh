@@ -11,6 +11,10 @@ packages=(
   xvfb xauth
   clang libclang-rt-14-dev
 )
+# The Windows build (make windows, make test-windows): mingw-w64's C++ cross compiler
+# (its posix thread model gives std::thread) and Wine's 64-bit loader alone, so no i386
+# architecture; googletest's sources for Windows come with libgtest-dev above.
+packages+=(g++-mingw-w64-x86-64 mingw-w64 wine64)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -111,8 +111,8 @@ check "read coding exits 0" test "$rc" = 0
 check "read coding writes the record's 16 bytes" test "$(wc -c <coding.win)" = 16
 check "read coding writes what the Linux build writes" cmp -s coding.win coding.linux
 
-# 20 KB of a known pattern; the module checks each 1 KB chunk's sum.
-python3 -c 'import sys; sys.stdout.buffer.write(bytes((i * 7 + 3) % 256 for i in range(20480)))' >img20k.imz
+# 20 KB of a known text; the module checks each 1 KB chunk's sum.
+head -c 20480 < <(yes 'Orvanta flash disk image test pattern 0123456789') >img20k.imz
 "$wine" "$orvanta_exe" upload 3 img20k.imz --port COM9 >upload.out 2>upload.err && rc=0 || rc=$?
 check "a 20 KB upload exits 0" test "$rc" = 0
 check "a 20 KB upload ends \"File img20k.imz written\"" grep -qx 'File img20k.imz written' upload.out
