@@ -37,6 +37,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped from outside (Ctrl-C, a CI time-out): the modules and Wine's server go too.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP PIPE
 
 if [ ! -f "$WINEPREFIX/.orvanta-ready" ]; then
   echo "Creating the Wine prefix $WINEPREFIX (once)"
