@@ -86,4 +86,17 @@ test-package: package
 	bash packaging/test-package.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(WIN_DIR)
+
+# Windows: the command line and the Windows tests cross-built with mingw-w64 into their
+# own folder; make test-windows runs them under Wine (see "Windows" in the README).
+WIN_DIR ?= build-windows
+
+.PHONY: windows test-windows
+
+windows: deps
+	cmake -S . -B $(WIN_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN_DIR) -j $(JOBS) --target orvanta test_windows
+
+test-windows: build windows
+	bash scripts/test-windows.sh $(BUILD_DIR) $(WIN_DIR)

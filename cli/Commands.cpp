@@ -1,11 +1,10 @@
 #include "cli/Commands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -17,7 +16,7 @@
 #include "connection/Frames.h"
 #include "records/SysBackup.h"
 #include "serial/TnrComm.h"
-#include "sim/PtyServer.h"
+#include "sim/SimulatedModule.h"
 #include "transfer/ImageUploadRequest.h"
 #include "transfer/ServiceDb.h"
 
@@ -211,12 +210,11 @@ void stopIfInterrupted(Context& ctx) {
 // --- Commands ----------------------------------------------------------------------
 
 int runPorts(const Args& a, Context& ctx) {
-    std::unique_ptr<sim::PtyServer> simulator;
+    std::unique_ptr<sim::SimulatedModule> simulator;
     std::vector<serial::FoundPort> extra;
     if (a.simulate) {
-        simulator = std::make_unique<sim::PtyServer>();
         try {
-            simulator->start();
+            simulator = sim::startSimulatedModule();
         } catch (const std::exception& e) {
             throw Failure(std::string("Cannot start the simulated module: ") + e.what());
         }
@@ -403,8 +401,8 @@ uint8_t slotArgument(const Args& a) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
 }
 
 // Sums up the files not written on standard error, by throwing; nothing when all were.
@@ -429,11 +427,10 @@ int runUpload(const Args& a, Context& ctx) {
 }
 
 int runUploadAll(const Args& a, Context& ctx) {
-    std::string dir = a.positional[1];
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const std::string& dir = a.positional[1];
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
         throw Failure("\"" + dir + "\" is not a folder; nothing was sent to the module.");
-    if (dir.back() != '/') dir += '/';
     // The rows of the window's image page, top to bottom; those without their file in
     // DIR are skipped, as the window's send-all skips rows without a file.
     std::array<std::string, transfer::kImageRows> files;
@@ -441,8 +438,9 @@ int runUploadAll(const Args& a, Context& ctx) {
     std::string notThere;
     for (size_t r = 0; r < transfer::kImageRows; ++r) {
         const std::string name = transfer::kImageDefaultFile[r];
-        if (exists(dir + name)) {
-            files[r] = dir + name;
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        if (exists(path)) {
+            files[r] = path;
         } else {
             missing.push_back({name, false, "not in " + a.positional[1]});
             notThere += (notThere.empty() ? "" : ", ") + name + " (slot " +

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "serial/NativeHandle.h"
 #include "serial/PortSource.h"
 
 namespace orvanta::cli {
@@ -24,11 +25,12 @@ struct Context {
     int in = 0;
     bool inIsTerminal = false;
     bool outIsTerminal = false;
-    // Readable once an interrupting signal arrived; each byte is its number. -1: none.
-    int interruptFd = -1;
+    // Ready once an interruption arrived (cli/Console.h); kNoHandle: none come.
+    serial::NativeHandle interrupt = serial::kNoHandle;
     std::function<std::unique_ptr<serial::PortSource>()> portSource = serial::createPlatformPortSource;
 
     // The signal that interrupted the command, 0 while none did. Does not block.
+    // (Defined with the platform's handlers, cli/linux and cli/windows.)
     int interruption();
 
 private:

@@ -1,13 +1,12 @@
 #include "cli/ModuleConnection.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "cli/Console.h"
 
 #include "cli/RecordCatalogue.h"
 #include "connection/GenericStates.h"
-#include "sim/PtyServer.h"
+#include "sim/SimulatedModule.h"
 
 namespace orvanta::cli {
 
@@ -27,9 +26,8 @@ ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : c
     std::vector<serial::FoundPort> extra;
     std::string chosen = options_.port;
     if (options_.simulate) {
-        simulator_ = std::make_unique<sim::PtyServer>();
         try {
-            simulator_->start();
+            simulator_ = sim::startSimulatedModule();
         } catch (const std::exception& e) {
             throw Failure(std::string("Cannot start the simulated module: ") + e.what());
         }
@@ -62,7 +60,8 @@ ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : c
         addRecordStates(loop_->states(), *kind.requests,
                         [this](std::span<const uint8_t> body) { body_.emplace(body.begin(), body.end()); });
     }
-    if (ctx_.interruptFd >= 0) interruptWatch_ = events_.watch(ctx_.interruptFd, [this] { ctx_.interruption(); });
+    if (ctx_.interrupt != serial::kNoHandle)
+        interruptWatch_ = events_.watch(ctx_.interrupt, [this] { ctx_.interruption(); });
 }
 
 ModuleConnection::~ModuleConnection() {
@@ -171,16 +170,9 @@ void ModuleConnection::save(const RecordRequests& record, std::span<const uint8_
 std::string ModuleConnection::askLine() {
     std::string line;
     bool ended = false;
-    const auto watch = events_.watch(ctx_.in, [&] {
-        char buf[256];
-        const ssize_t n = ::read(ctx_.in, buf, sizeof buf);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        if (n <= 0) {
-            ended = true;
-            return;
-        }
-        line.append(buf, static_cast<size_t>(n));
-        if (line.find('\n') != std::string::npos) ended = true;
+    LineInput input(ctx_.in);
+    const auto watch = events_.watch(input.handle(), [&] {
+        if (!input.take(line) || line.find('\n') != std::string::npos) ended = true;
     });
     try {
         // The user takes as long as they like; the module waits, connected and idle.

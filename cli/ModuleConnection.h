@@ -22,7 +22,7 @@
 #include "serial/TnrComm.h"
 
 namespace orvanta::sim {
-class PtyServer;
+class SimulatedModule;
 }
 
 namespace orvanta::cli {
@@ -94,7 +94,7 @@ private:
 
     Context& ctx_;
     LinkOptions options_;
-    std::unique_ptr<sim::PtyServer> simulator_;
+    std::unique_ptr<sim::SimulatedModule> simulator_;
     std::vector<std::shared_ptr<void>> kept_;  // outlives the loop (declared before it)
     connection::PollLoop events_;
     std::unique_ptr<serial::TnrComm> comm_;

@@ -24,10 +24,8 @@ uint64_t steadyMs() {
 
 void write(Context& ctx, const std::string& text) { std::fwrite(text.data(), 1, text.size(), ctx.out); }
 
-std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The file's own name; on Windows after either separator.
+std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 std::string twoDigits(uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 

@@ -1,30 +1,12 @@
 #include "connection/PollLoop.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <stdexcept>
-#include <string>
 
 namespace orvanta::connection {
 
-PollLoop::PollLoop() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error(std::string("cannot create the event loop's wake-up pipe: ") + std::strerror(errno));
-    wakeRead_ = fds[0];
-    wakeWrite_ = fds[1];
-    startMs_ = monotonicMs();
-}
+PollLoop::PollLoop() { startMs_ = monotonicMs(); }
 
-PollLoop::~PollLoop() {
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
-}
+PollLoop::~PollLoop() = default;
 
 uint64_t PollLoop::monotonicMs() const {
     using namespace std::chrono;
@@ -38,12 +20,8 @@ void PollLoop::post(std::function<void()> fn) {
         std::lock_guard lock(postedMutex_);
         posted_.push_back(std::move(fn));
     }
-    // One byte per wake-up is enough: the round takes every call queued by then.
-    if (!wakePending_.exchange(true)) {
-        const uint8_t b = 1;
-        // A full pipe already holds a wake-up.
-        [[maybe_unused]] ssize_t n = ::write(wakeWrite_, &b, 1);
-    }
+    // One wake-up is enough: the round takes every call queued by then.
+    if (!wakePending_.exchange(true)) waiter_.wake();
 }
 
 Scheduler::TimerId PollLoop::startTimer(uint32_t ms, std::function<void()> fn) {
@@ -61,9 +39,9 @@ void PollLoop::cancelTimer(TimerId id) {
     timerDue_.erase(it);
 }
 
-PollLoop::WatchId PollLoop::watch(int fd, std::function<void()> onReadable) {
+PollLoop::WatchId PollLoop::watch(serial::NativeHandle handle, std::function<void()> onReadable) {
     const WatchId id = nextWatch_++;
-    watches_.push_back({id, fd, std::move(onReadable)});
+    watches_.push_back({id, handle, std::move(onReadable)});
     return id;
 }
 
@@ -97,34 +75,23 @@ int PollLoop::waitBudget(int maxWaitMs) const {
     return budget;
 }
 
-void PollLoop::drainWake() {
-    uint8_t buf[64];
-    while (::read(wakeRead_, buf, sizeof buf) > 0) {
-    }
-    wakePending_ = false;
-}
-
 void PollLoop::runOnce(int maxWaitMs) {
-    std::vector<pollfd> fds;
-    fds.push_back({wakeRead_, POLLIN, 0});
+    std::vector<serial::NativeHandle> handles;
     std::vector<WatchId> ids;
     for (const Watch& w : watches_) {
-        fds.push_back({w.fd, POLLIN, 0});
+        handles.push_back(w.handle);
         ids.push_back(w.id);
     }
-    const int n = ::poll(fds.data(), fds.size(), waitBudget(maxWaitMs));
-    if (n < 0 && errno != EINTR) throw std::runtime_error(std::string("poll failed: ") + std::strerror(errno));
-    if (n > 0) {
-        if (fds[0].revents) drainWake();
-        for (size_t i = 1; i < fds.size(); ++i) {
-            if (!fds[i].revents) continue;
-            // Looked up again: an earlier callback may have removed this watch.
-            for (const Watch& w : watches_) {
-                if (w.id != ids[i - 1]) continue;
-                auto fn = w.onReadable;
-                fn();
-                break;
-            }
+    std::vector<bool> ready;
+    if (waiter_.wait(handles, waitBudget(maxWaitMs), ready)) wakePending_ = false;
+    for (size_t i = 0; i < ready.size(); ++i) {
+        if (!ready[i]) continue;
+        // Looked up again: an earlier callback may have removed this watch.
+        for (const Watch& w : watches_) {
+            if (w.id != ids[i]) continue;
+            auto fn = w.onReadable;
+            fn();
+            break;
         }
     }
 

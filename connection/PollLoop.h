@@ -1,9 +1,9 @@
 #pragma once
 // A small event loop of the core: runs the connection loop where there is no Qt (the
 // command line). Timers and posted calls run on the thread that calls run()/runOnce();
-// any thread may post, which wakes a waiting poll(2) through a pipe. Nothing polls
-// on a period: the loop sleeps until a timer is due, a call is posted or a watched
-// descriptor becomes readable.
+// any thread may post, which wakes the waiting loop (LoopWaiter: poll(2) on Linux,
+// WaitForMultipleObjects on Windows). Nothing polls on a period: the loop sleeps until a
+// timer is due, a call is posted or a watched handle becomes ready.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "connection/LoopWaiter.h"
 #include "connection/Scheduler.h"
+#include "serial/NativeHandle.h"
 
 namespace orvanta::connection {
 
@@ -32,9 +34,10 @@ public:
     void cancelTimer(TimerId id) override;
     uint32_t nowMs() const override;
 
-    // Calls onReadable on the owner thread whenever fd is readable (or hung up). The
-    // descriptor stays the caller's; unwatch before closing it.
-    WatchId watch(int fd, std::function<void()> onReadable);
+    // Calls onReadable on the owner thread whenever the handle is ready: a descriptor
+    // readable (or hung up) on Linux, an event signalled on Windows. The handle stays
+    // the caller's; unwatch before closing it.
+    WatchId watch(serial::NativeHandle handle, std::function<void()> onReadable);
     void unwatch(WatchId id);
 
     // One round: waits until something is due (at most maxWaitMs; -1 without limit),
@@ -48,10 +51,8 @@ public:
 private:
     uint64_t monotonicMs() const;
     int waitBudget(int maxWaitMs) const;
-    void drainWake();
 
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    LoopWaiter waiter_;
     std::atomic<bool> wakePending_{false};
     std::atomic<bool> quit_{false};
 
@@ -65,7 +66,7 @@ private:
 
     struct Watch {
         WatchId id;
-        int fd;
+        serial::NativeHandle handle;
         std::function<void()> onReadable;
     };
     std::vector<Watch> watches_;

@@ -13,6 +13,10 @@ packages=(
   # make package / make test-package: man pages, icon sizes, the .deb and its checks
   help2man librsvg2-bin dpkg-dev file desktop-file-utils appstream groff-base
 )
+# The Windows build (make windows, make test-windows): mingw-w64's C++ cross compiler
+# (its posix thread model gives std::thread) and Wine's 64-bit loader alone, so no i386
+# architecture; googletest's sources for Windows come with libgtest-dev above.
+packages+=(g++-mingw-w64-x86-64 mingw-w64 wine64)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -40,8 +40,9 @@ int32_t comPortNumber(const std::string& name);
 // Orders names as a person would: ttyUSB2 before ttyUSB10.
 bool naturalLess(const std::string& a, const std::string& b);
 
-// Whether two device paths name the same port (equal, or the same file once symbolic
-// links such as /dev/serial/by-id/... are resolved).
+// Whether two device paths name the same port. Linux: equal, or the same file once
+// symbolic links such as /dev/serial/by-id/... are resolved; Windows: the same name
+// whatever its case, with or without the \\.\ prefix. (serial/linux, serial/windows)
 bool samePortPath(const std::string& a, const std::string& b);
 
 // Inserts in ascending Data order; an entry whose Data is already present is dropped

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "serial/NativeHandle.h"
+
 namespace orvanta::serial {
 
 struct PortChange {
@@ -15,8 +17,9 @@ struct PortChange {
 class PortMonitor {
 public:
     virtual ~PortMonitor() = default;
-    // Readable while changes wait: the caller watches it (poll, a socket notifier).
-    virtual int fd() const = 0;
+    // Ready while changes wait: the caller watches it (Linux: a readable descriptor for
+    // poll or a socket notifier; Windows: an event that is signalled).
+    virtual NativeHandle handle() const = 0;
     // Takes the changes waiting, without blocking. Overflow means some were lost and
     // the list has to be rebuilt anyway.
     virtual std::vector<PortChange> takeChanges() = 0;

@@ -36,9 +36,12 @@ ErrorKind SerialError::kindOfErrno(int sysCode) {
 }
 
 SerialError SerialError::openFailure(const std::string& port, int sysCode) {
-    std::string sys = std::strerror(sysCode);
-    std::string text = "Device \"" + port + "\" Open Error !!!\r" + sys + " (" + port + ")";
-    return SerialError(kindOfErrno(sysCode), port, sysCode, sys, text);
+    return openFailure(port, kindOfErrno(sysCode), sysCode, std::strerror(sysCode));
+}
+
+SerialError SerialError::openFailure(const std::string& port, ErrorKind kind, int sysCode, const std::string& sysMessage) {
+    std::string text = "Device \"" + port + "\" Open Error !!!\r" + sysMessage + " (" + port + ")";
+    return SerialError(kind, port, sysCode, sysMessage, text);
 }
 
 SerialError SerialError::rateRefused(const std::string& port, uint32_t requested, uint32_t actual) {

@@ -34,6 +34,8 @@ public:
 
     // The opening failure: `Device "<port>" Open Error !!!`, CR, the system's message.
     static SerialError openFailure(const std::string& port, int sysCode);
+    // The same from a system whose codes are not errno values (Windows).
+    static SerialError openFailure(const std::string& port, ErrorKind kind, int sysCode, const std::string& sysMessage);
     // The driver ran the line at `actual` bit/s when `requested` was asked for.
     static SerialError rateRefused(const std::string& port, uint32_t requested, uint32_t actual);
     static ErrorKind kindOfErrno(int sysCode);

@@ -1,13 +1,9 @@
 #include "transfer/ImageUpload.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 
+#include "records/FileAccess.h"
 #include "records/Rounding.h"
 
 namespace orvanta::transfer {
@@ -17,10 +13,8 @@ namespace state = connection::state;
 
 namespace {
 
-std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The file's own name; on Windows after either separator.
+std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace
 
@@ -180,49 +174,19 @@ bool ImageUpload::load(const std::string& path, std::string& why) {
         return false;
     }
     const std::string shown = "File " + name_;
-    // Non-blocking, so that a named pipe cannot hold the window; a regular file ignores it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int e = errno;
-        why = (e == ENOENT || e == ENOTDIR) ? shown + " not found" : shown + " cannot be read: " + std::strerror(e);
-        return false;
+    records::files::Whole file = records::files::readRegularFile(path, kImageMaxBytes);
+    using Result = records::files::Whole::Result;
+    switch (file.result) {
+    case Result::Read:
+        ImageStream = std::move(file.bytes);
+        return true;
+    case Result::NotFound: why = shown + " not found"; break;
+    case Result::Folder: why = shown + " cannot be read: it is a folder"; break;
+    case Result::NotRegular: why = shown + " cannot be read: it is not a regular file"; break;
+    case Result::TooLarge: why = shown + " is too large for a flash disk (" + std::to_string(file.size) + " bytes)"; break;
+    case Result::Failed: why = shown + " cannot be read: " + file.error; break;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        why = shown + " cannot be read: " + std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        why = shown + " cannot be read: it is a folder";
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = shown + " cannot be read: it is not a regular file";
-        return false;
-    }
-    if (static_cast<uint64_t>(st.st_size) > kImageMaxBytes) {
-        why = shown + " is too large for a flash disk (" + std::to_string(st.st_size) + " bytes)";
-        return false;
-    }
-    ImageStream.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < ImageStream.size()) {
-        const ssize_t n = ::read(fd, ImageStream.data() + got, ImageStream.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = shown + " cannot be read: " + std::strerror(errno);
-            std::vector<uint8_t>().swap(ImageStream);
-            return false;
-        }
-        if (n == 0) break;  // it shrank meanwhile: what is there is the file
-        got += static_cast<size_t>(n);
-    }
-    ImageStream.resize(got);
-    return true;
+    return false;
 }
 
 uint32_t ImageUpload::available(ConnectionLoop& l) const {

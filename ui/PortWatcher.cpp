@@ -1,6 +1,6 @@
 #include "ui/PortWatcher.h"
 
-#include <QSocketNotifier>
+#include "ui/Platform.h"
 
 namespace orvanta::ui {
 
@@ -10,14 +10,13 @@ PortWatcher::PortWatcher(serial::TnrComm& comm, QObject* parent)
 PortWatcher::PortWatcher(serial::TnrComm& comm, std::unique_ptr<serial::PortMonitor> monitor, QObject* parent)
     : QObject(parent), comm_(comm), monitor_(std::move(monitor)) {
     setObjectName("PortWatcher");
-    if (!monitor_ || monitor_->fd() < 0) return;  // no events here: the list stays as built
-    notifier_ = new QSocketNotifier(monitor_->fd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &PortWatcher::onReadable);
+    if (!monitor_ || monitor_->handle() < 0) return;  // no events here: the list stays as built
+    watcher_ = platform::watchHandle(monitor_->handle(), this, [this] { onReadable(); });
 }
 
 PortWatcher::~PortWatcher() {
-    // The notifier must stop watching before the monitor closes its descriptor.
-    delete notifier_;
+    // The watcher must stop before the monitor closes what it watches.
+    delete watcher_;
 }
 
 void PortWatcher::onReadable() {

@@ -1,14 +1,12 @@
 #pragma once
 // Follows serial ports plugged in or pulled out while the tool runs: the platform's
-// monitor wakes a socket notifier, and the component rebuilds its list (keeping the
+// monitor wakes the window's loop, and the component rebuilds its list (keeping the
 // chosen port chosen); the selector refills on the component's notification 3.
 #include <QObject>
 #include <memory>
 
 #include "serial/PortMonitor.h"
 #include "serial/TnrComm.h"
-
-class QSocketNotifier;
 
 namespace orvanta::ui {
 
@@ -22,7 +20,7 @@ public:
     ~PortWatcher() override;
 
     // Whether hot-plug events reach the tool on this system.
-    bool watching() const { return notifier_ != nullptr; }
+    bool watching() const { return watcher_ != nullptr; }
 
 signals:
     // The component's list has been rebuilt.
@@ -33,7 +31,7 @@ private:
 
     serial::TnrComm& comm_;
     std::unique_ptr<serial::PortMonitor> monitor_;
-    QSocketNotifier* notifier_ = nullptr;
+    QObject* watcher_ = nullptr;
 };
 
 }  // namespace orvanta::ui

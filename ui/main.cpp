@@ -10,19 +10,16 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QFile>
-#include <QSocketNotifier>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "serial/Trace.h"
-#include "sim/PtyServer.h"
+#include "sim/SimulatedModule.h"
 #include "ui/MainWindow.h"
+#include "ui/Platform.h"
 #include "ui/Style.h"
 
 using namespace orvanta;
@@ -129,31 +126,6 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
 
 }  // namespace
 
-// SIGINT and SIGTERM end the tool as closing the window does (exit frame, port closed):
-// the handler only writes to a socket the event loop watches.
-int signalSocket[2] = {-1, -1};
-
-void onStopSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalSocket[0], &c, 1);
-}
-
-void closeOnStopSignals(QWidget& window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) return;
-    auto* notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char c;
-        [[maybe_unused]] ssize_t n = ::read(signalSocket[1], &c, 1);
-        window.close();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
-
 struct Options {
     QString port;
     bool portGiven = false;
@@ -243,11 +215,10 @@ int main(int argc, char** argv) {
     ui::applyCharcoalDarkSlate(app);
 
     ui::WindowOptions options;
-    std::unique_ptr<sim::PtyServer> simulator;
+    std::unique_ptr<sim::SimulatedModule> simulator;
     if (opts.simulate) {
-        simulator = std::make_unique<sim::PtyServer>();
         try {
-            simulator->start();
+            simulator = sim::startSimulatedModule();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "orvanta-shell: cannot start the simulated module: %s\n", e.what());
             return 1;
@@ -264,7 +235,8 @@ int main(int argc, char** argv) {
     int rc;
     {
         ui::TForm3 window(std::move(options));
-        closeOnStopSignals(window);
+        // Stop signals end the tool as closing the window does (exit frame, port closed).
+        ui::platform::closeOnStopSignals(window);
         window.show();
         if (!opts.checkScreenshot.isEmpty()) scriptedCheck(window, opts.checkScreenshot, app);
         else if (!opts.screenshotTabs.isEmpty()) screenshotTabs(window, opts.screenshotTabs, app);

@@ -124,7 +124,7 @@ UdevPortMonitor::~UdevPortMonitor() {
     udev_unref(udev_);
 }
 
-int UdevPortMonitor::fd() const { return udev_monitor_get_fd(monitor_); }
+NativeHandle UdevPortMonitor::handle() const { return udev_monitor_get_fd(monitor_); }
 
 std::vector<PortChange> UdevPortMonitor::takeChanges() {
     std::vector<PortChange> changes;

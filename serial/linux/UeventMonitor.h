@@ -24,7 +24,7 @@ public:
     // None when the socket cannot be had (no netlink in this sandbox, for instance).
     static std::unique_ptr<KernelUeventMonitor> create();
     ~KernelUeventMonitor() override;
-    int fd() const override { return fd_; }
+    NativeHandle handle() const override { return fd_; }
     std::vector<PortChange> takeChanges() override;
 
 private:
@@ -36,7 +36,7 @@ class UdevPortMonitor : public PortMonitor {
 public:
     static std::unique_ptr<UdevPortMonitor> create();
     ~UdevPortMonitor() override;
-    int fd() const override;
+    NativeHandle handle() const override;
     std::vector<PortChange> takeChanges() override;
 
 private:

@@ -244,7 +244,7 @@ TEST(RealSystem, EnumerationAndMonitorWork) {
     ::testing::Test::RecordProperty("ports", static_cast<int>(ports.size()));
     auto monitor = createPlatformPortMonitor();
     if (monitor) {
-        EXPECT_GE(monitor->fd(), 0);
+        EXPECT_GE(monitor->handle(), 0);
         monitor->takeChanges();  // returns at once with nothing waiting
     }
 }

@@ -51,7 +51,7 @@ class FakeMonitor : public serial::PortMonitor {
 public:
     FakeMonitor();
     ~FakeMonitor() override;
-    int fd() const override { return fds_[0]; }
+    serial::NativeHandle handle() const override { return fds_[0]; }
     std::vector<serial::PortChange> takeChanges() override;
     void push(serial::PortChange change);
 
