@@ -373,12 +373,14 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "orvanta-config-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        page->chooseSaveFile = [this] {
+        page->chooseSaveFile = [this](const QString& start) {
             ++sdcShown;
+            sdcStart = start;
             return sdcChoice;
         };
-        page->chooseOpenFile = [this] {
+        page->chooseOpenFile = [this](const QString& start) {
             ++odcShown;
+            odcStart = start;
             return odcChoice;
         };
         // The backup buttons work without a connection, once the pages have been shown.
@@ -401,6 +403,7 @@ protected:
     fs::path dir;
     QString oldCurrent;
     QString sdcChoice, odcChoice;
+    QString sdcStart, odcStart;  // where each dialog opened
     int sdcShown = 0, odcShown = 0;
 };
 

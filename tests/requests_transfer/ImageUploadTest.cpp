@@ -39,7 +39,7 @@ struct Observer : LoopObserver, HandshakeView, transfer::ImageUploadView {
         messages.push_back(text);
         panels[1] = text;
     }
-    void uploadStarted(uint32_t size) override {
+    void uploadStarted(const std::string&, uint32_t size) override {
         maximum = size;
         position = 0;
     }

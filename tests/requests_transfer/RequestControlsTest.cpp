@@ -238,7 +238,8 @@ TEST(ImageRows, ChooseEnablesSendAndSendUploadsToTheRowsSlot) {
         auto* box = h.find<QLineEdit>(r.box);
         auto* send = h.find<QPushButton>(r.send);
         ASSERT_TRUE(box && send);
-        EXPECT_EQ(box->text(), "Select file....");
+        EXPECT_EQ(box->text(), "") << "the prompt is a placeholder, not a name";
+        EXPECT_EQ(box->placeholderText(), "Select file....");
         EXPECT_FALSE(send->isEnabled());
         EXPECT_EQ(send->toolTip(), "Choose an existing file with \"...\" first");
         EXPECT_EQ(h.find<QPushButton>(r.choose)->text(), "...");

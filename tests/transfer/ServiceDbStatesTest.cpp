@@ -42,7 +42,7 @@ protected:
         path = (dir / "to.bin").string();
         transfer = std::make_unique<ServiceDbTransfer>(
             path, ServiceDbEvents{[this] { ++downloaded; }, [this] { ++stopped; },
-                                  [this](size_t n) { uploaded.push_back(n); }});
+                                  [this](size_t n) { uploaded.push_back(n); }, [this] { ++uploadStopped; }});
         addHandshakeStates(loop, rec);
         addGenericStates(loop, {});
         transfer->addStates(loop.states());
@@ -85,7 +85,7 @@ protected:
     Recorder rec;
     ConnectionLoop loop;
     std::unique_ptr<ServiceDbTransfer> transfer;
-    int downloaded = 0, stopped = 0;
+    int downloaded = 0, stopped = 0, uploadStopped = 0;
     std::vector<size_t> uploaded;
 };
 
