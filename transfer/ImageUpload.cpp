@@ -159,9 +159,8 @@ void ImageUpload::written(ConnectionLoop& l) { end(l, "File " + name_ + " writte
 // State 247: the module summed the chunk otherwise. The rest of the file is not sent.
 void ImageUpload::failed(ConnectionLoop& l) {
     end(l,
-        "File " + name_ + " error: the module's sum of the chunk ending at byte " + std::to_string(position_) +
-            " differed, so the rest was not sent and slot " + std::to_string(slot_) +
-            " holds only part of the file. Send it again; if it fails again, check the cable or the link.",
+        "File " + name_ + " error: the module's sum of a chunk differed, so slot " + std::to_string(slot_) +
+            " holds only part of the file. Send it again; if that fails too, check the cable or the link.",
         false, "the module's sum of a chunk differed; the rest was not sent");
 }
 
