@@ -132,7 +132,11 @@ TEST(ImageLoaderPage, RejectedChunkIsAnErrorAndTheConnectionStaysUsable) {
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().session().request.ConnState == 1000; }));
 }
 
-QString pageFigures(WindowHarness& h) { return h.find<QLabel>("LabelUploadFigures")->text(); }
+QString pageFigures(WindowHarness& h) {
+    auto* l = h.find<QLabel>("LabelUploadFigures");
+    EXPECT_NE(l, nullptr) << "the page shows no figures";
+    return l ? l->text() : QString();
+}
 
 // The fence: the "↑" key, which the module does not answer.
 const Bytes kFence{0xA6, 0x01, 0x02};
