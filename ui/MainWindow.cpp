@@ -45,12 +45,17 @@ const char* kCaption = "Shell Orvanta (HW ver. 7.x)  22/02/2026";
 // Lines the connection text always takes, so the panel below it never moves.
 constexpr int kLinkStateLines = 5;
 
-// A path is never broken across lines ("/tmp/ orvanta"): word joiners after its
-// slashes; one wider than the line loses its middle instead.
+// A path is never broken across lines ("/tmp/ orvanta"): a word joiner between each two
+// of its characters; one wider than the line loses its middle instead.
 QString unbroken(const QString& path, const QFontMetrics& metrics, int width) {
-    QString shown = metrics.horizontalAdvance(path) > width ? metrics.elidedText(path, Qt::ElideMiddle, width) : path;
-    shown.replace('/', QStringLiteral("/\u2060"));
-    return shown;
+    const QString shown =
+        metrics.horizontalAdvance(path) > width ? metrics.elidedText(path, Qt::ElideMiddle, width) : path;
+    QString joined;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i > 0 && !shown[i].isLowSurrogate()) joined += QChar(0x2060);
+        joined += shown[i];
+    }
+    return joined;
 }
 
 // The link type's caption for a bit rate, as the radio group names it.

@@ -58,10 +58,9 @@ void UploadProgress::uploadEnded(const transfer::ImageOutcome& o) {
             bar_->setValue(0);
         }
         const QString why = QString::fromStdString(o.why);
-        bar_->setFormat(name.isEmpty() ? "Not written: " + why : name + " not written: " + why);
+        bar_->setFormat(QString("%1 not written (%2)").arg(name.isEmpty() ? QString("The image") : name, why));
         setFigures(o.size == 0 ? QString("%1 not sent: %2").arg(name, why)
-                               : QString("%1 not written (%2): stopped at %3 of %4 bytes; slot %5 holds only part of "
-                                         "it")
+                               : QString("%1 not written (%2): %3 of %4 bytes sent; slot %5 holds only part of it")
                                      .arg(name, why)
                                      .arg(o.sent)
                                      .arg(o.size)

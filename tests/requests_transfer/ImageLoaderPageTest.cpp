@@ -227,13 +227,13 @@ TEST(ImageLoaderPage, AnUploadCutShortSaysWhereItStopped) {
     hangUp.hangupOn = sim::kImageChunk;
     const Case cases[] = {
         {"another request", stall,
-         "disk1.imz not written (stopped: another request came first): stopped at 1024 of 3000 bytes; slot 1 holds "
-         "only part of it",
-         "disk1.imz not written: stopped: another request came first"},
+         "disk1.imz not written (stopped: another request came first): 1024 of 3000 bytes sent; slot 1 holds only "
+         "part of it",
+         "disk1.imz not written (stopped: another request came first)"},
         {"the link lost", hangUp,
-         "disk1.imz not written (stopped: the link to the module was lost): stopped at 1024 of 3000 bytes; slot 1 "
-         "holds only part of it",
-         "disk1.imz not written: stopped: the link to the module was lost"},
+         "disk1.imz not written (stopped: the link to the module was lost): 1024 of 3000 bytes sent; slot 1 holds "
+         "only part of it",
+         "disk1.imz not written (stopped: the link to the module was lost)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
