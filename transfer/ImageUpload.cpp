@@ -153,16 +153,22 @@ void ImageUpload::awaitAcknowledgement(ConnectionLoop& l) {
     else l.setState(position_ < ImageStream.size() ? state::ImageChunk : state::ImageWritten);
 }
 
+namespace {
+constexpr const char* kSumDiffered = "the module's sum of a chunk differed; the rest was not sent";
+}  // namespace
+
+std::string ImageUpload::writtenMessage() const { return "File " + name_ + " written"; }
+
+std::string ImageUpload::failedMessage() const {
+    return "File " + name_ + " error: the module's sum of a chunk differed, so slot " + std::to_string(slot_) +
+           " holds only part of the file. Send it again; if that fails too, check the cable or the link.";
+}
+
 // State 246.
-void ImageUpload::written(ConnectionLoop& l) { end(l, "File " + name_ + " written", true, {}); }
+void ImageUpload::written(ConnectionLoop& l) { end(l, writtenMessage(), true, {}); }
 
 // State 247: the module summed the chunk otherwise. The rest of the file is not sent.
-void ImageUpload::failed(ConnectionLoop& l) {
-    end(l,
-        "File " + name_ + " error: the module's sum of a chunk differed, so slot " + std::to_string(slot_) +
-            " holds only part of the file. Send it again; if that fails too, check the cable or the link.",
-        false, "the module's sum of a chunk differed; the rest was not sent");
-}
+void ImageUpload::failed(ConnectionLoop& l) { end(l, failedMessage(), false, kSumDiffered); }
 
 // The deadline of states 242 and 244.
 void ImageUpload::noAnswer(ConnectionLoop& l) {
@@ -200,7 +206,14 @@ void ImageUpload::cut(ConnectionLoop& l, int32_t state, connection::Cut why) {
     ImageOutcome outcome{name_, slot_, false, "stopped: " + reason, static_cast<uint32_t>(position_),
                          static_cast<uint32_t>(ImageStream.size())};
     bool ended = false;
-    if (holding_) {
+    if (state == state::ImageWritten || state == state::ImageFailed) {
+        // The file's outcome was in before the cut: that is what is said.
+        const bool ok = state == state::ImageWritten;
+        message = ok ? writtenMessage() : failedMessage();
+        outcome.written = ok;
+        outcome.why = ok ? std::string() : kSumDiffered;
+        ended = true;
+    } else if (holding_) {
         message = "Stopped writing " + name_ + " at " + std::to_string(position_) + " of " +
                   std::to_string(ImageStream.size()) + " bytes: " + reason + ". Slot " + std::to_string(slot_) +
                   " holds only part of it; send it again.";

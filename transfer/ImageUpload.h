@@ -92,6 +92,8 @@ private:
     void noAnswer(connection::ConnectionLoop& l);
     void next(connection::ConnectionLoop& l);
 
+    std::string writtenMessage() const;
+    std::string failedMessage() const;
     // Cut short from outside: says where it stopped; nothing of a send-all goes on.
     void cut(connection::ConnectionLoop& l, int32_t state, connection::Cut why);
 

@@ -90,6 +90,12 @@ void ServiceDbTransfer::cutDownload(int32_t state, connection::Cut why) {
 }
 
 void ServiceDbTransfer::cutUpload(int32_t state, connection::Cut why) {
+    if (state == connection::state::UploadDbEnd) {
+        // Every record went out (the last one is never acknowledged): it is done.
+        file_.clear();
+        if (events_.uploaded) events_.uploaded(sent_);
+        return;
+    }
     if (state == connection::state::UploadDb) {
         if (events_.uploadStopped) events_.uploadStopped();
         throw std::runtime_error("Service database upload did not start: " + cutReason(why) +

@@ -45,7 +45,7 @@ private:
     [[noreturn]] void stopUpload(const std::string& why);
     // The download or upload was cut short from outside (state: where it was).
     [[noreturn]] void cutDownload(int32_t state, connection::Cut why);
-    [[noreturn]] void cutUpload(int32_t state, connection::Cut why);
+    void cutUpload(int32_t state, connection::Cut why);
 
     std::string path_;
     ServiceDbEvents events_;
