@@ -195,9 +195,9 @@ std::vector<uint8_t> loadExactly(const std::string& path, size_t size, const std
         throw Failure(e.what());
     }
     if (got != size) {
-        const std::string length = got > size ? "longer than " + std::to_string(size) : std::to_string(got);
-        throw Failure("\"" + path + "\" is " + length + " bytes long; " + what + " is " + std::to_string(size) +
-                      " bytes.");
+        const std::string length =
+            got > size ? "longer than " + std::to_string(size) + " bytes" : std::to_string(got) + " bytes long";
+        throw Failure("\"" + path + "\" is " + length + "; " + what + " is " + std::to_string(size) + " bytes.");
     }
     bytes.resize(size);
     return bytes;

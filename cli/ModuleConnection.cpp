@@ -105,10 +105,11 @@ void ModuleConnection::throwIfTroubled() {
     }
 }
 
-uint8_t ModuleConnection::awaitedCommand() const {
-    const int32_t s = session_.request.ConnState;
-    if (s == state::WakeUp || s == state::CapacityQuery || s == state::CapacityReply) return cmd::Capacities;
-    return session_.request.RequestCommand;
+std::string ModuleConnection::noAnswer() const {
+    if (!loop_->Answered())
+        return "No answer from the module: is it powered, is " + comm_->PortName() +
+               " its port, and is the link type right (--link)?";
+    return "No answer from the module to " + loop_->Awaiting();
 }
 
 void ModuleConnection::waitFor(const std::function<bool()>& done, std::optional<uint32_t> timeoutMs) {
@@ -127,9 +128,9 @@ void ModuleConnection::waitFor(const std::function<bool()>& done, std::optional<
         if (timeoutMs) {
             const uint32_t spent = events_.nowMs() - since;
             if (spent >= *timeoutMs) {
-                const uint8_t command = awaitedCommand();
+                const std::string what = noAnswer();
                 abort();
-                throw Failure("No answer from the module to command " + std::to_string(command));
+                throw Failure(what);
             }
             wait = static_cast<int>(*timeoutMs - spent);
         }

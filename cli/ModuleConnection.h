@@ -90,7 +90,8 @@ private:
 
     void throwIfTroubled();
     void abort();
-    uint8_t awaitedCommand() const;
+    // What the time-out says: what to check, or which exchange went unanswered.
+    std::string noAnswer() const;
 
     Context& ctx_;
     LinkOptions options_;

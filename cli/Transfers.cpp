@@ -27,8 +27,6 @@ void write(Context& ctx, const std::string& text) { std::fwrite(text.data(), 1, 
 // The file's own name; on Windows after either separator.
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string twoDigits(uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
 // The terminal is redrawn at most this often; the last chunk of a file always shows.
 constexpr uint64_t kRedrawMs = 100;
 // Without a terminal, a line at least this often during a long file.
@@ -44,13 +42,6 @@ ProgressLine::ProgressLine(Context& ctx) : ctx_(ctx) {}
 ProgressLine::~ProgressLine() {
     endLine();
     std::fflush(ctx_.out);
-}
-
-std::string ProgressLine::timeLeft(uint32_t bytesLeft, uint32_t bytesPerSecond) {
-    if (bytesPerSecond == 0) return "--:--";
-    const uint64_t s = (static_cast<uint64_t>(bytesLeft) + bytesPerSecond - 1) / bytesPerSecond;
-    if (s >= 3600) return std::to_string(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
-    return std::to_string(s / 60) + ":" + twoDigits(s % 60);
 }
 
 void ProgressLine::start(const std::string& name, uint32_t size) {
@@ -76,10 +67,7 @@ void ProgressLine::update(uint32_t position, uint32_t bytesPerSecond) {
 }
 
 void ProgressLine::draw(uint32_t position, uint32_t bytesPerSecond) {
-    const uint32_t percent = size_ ? static_cast<uint32_t>(uint64_t{position} * 100 / size_) : 100;
-    const std::string figures = std::to_string(position) + " of " + std::to_string(size_) + " bytes (" +
-                                std::to_string(percent) + "%), " + std::to_string(bytesPerSecond) + " bytes/s, " +
-                                timeLeft(size_ - std::min(position, size_), bytesPerSecond) + " left";
+    const std::string figures = transfer::uploadFigures(position, size_, bytesPerSecond);
     if (!ctx_.outIsTerminal) {
         write(ctx_, name_ + ": " + figures + "\n");
         std::fflush(ctx_.out);
@@ -160,36 +148,20 @@ void ImageSender::waitUntilIdle() {
     }
 }
 
-void ImageSender::uploadStarted(uint32_t fileSize) {
-    started_ = true;
-    progress_.start(baseName(module_.session().request.RequestFileName), fileSize);
-}
+void ImageSender::uploadStarted(const std::string& name, uint32_t fileSize) { progress_.start(name, fileSize); }
 
 void ImageSender::chunkAcknowledged(uint32_t position, uint32_t bytesPerSecond) {
     progress_.update(position, bytesPerSecond);
 }
 
-// The upload states tell a file's outcome by their message alone; the state that sends
-// it says which outcome it is: 246 written, 247 a chunk's sum refused, 240 the file could
-// not be read, 242 or 244 (their deadline) no answer.
 void ImageSender::uploadMessage(const std::string& text) {
-    const int32_t s = module_.session().request.ConnState;
     // The send-all's summary at its end: the command sums up itself, files skipped
     // before the upload included.
-    if (s == state::ImageUploadAll) return;
+    if (module_.session().request.ConnState == state::ImageUploadAll) return;
     progress_.say(text);
-    if (started_) {  // "Loading file NAME to External Flash..."
-        started_ = false;
-        return;
-    }
-    Outcome o;
-    o.name = baseName(module_.session().request.RequestFileName);
-    o.written = s == state::ImageWritten;
-    if (s == state::ImageFailed) o.why = "the module's sum of a chunk differed; the rest was not sent";
-    else if (s == state::ImageUpload) o.why = "could not be read";
-    else if (!o.written) o.why = "no answer from the module";
-    outcomes_.push_back(std::move(o));
 }
+
+void ImageSender::uploadEnded(const transfer::ImageOutcome& o) { outcomes_.push_back({o.name, o.written, o.why}); }
 
 std::string uploadFailures(const std::vector<ImageSender::Outcome>& outcomes, size_t total) {
     // Grouped by reason, in the order the reasons came: "a, b (not in DIR); c (no answer ...)".
@@ -214,7 +186,7 @@ std::string uploadFailures(const std::vector<ImageSender::Outcome>& outcomes, si
 size_t downloadServiceDb(ModuleConnection& module, const std::string& file) {
     auto done = std::make_shared<bool>(false);
     auto transfer = std::make_shared<transfer::ServiceDbTransfer>(
-        file, transfer::ServiceDbEvents{[done] { *done = true; }, nullptr, nullptr});
+        file, transfer::ServiceDbEvents{[done] { *done = true; }, nullptr, nullptr, nullptr});
     transfer->addStates(module.loop().states());
     module.keep(transfer);
     module.loop().Post(connection::req::DownloadDb);
@@ -236,32 +208,17 @@ size_t downloadServiceDb(ModuleConnection& module, const std::string& file) {
 
 std::vector<uint8_t> serviceDbToUpload(const std::string& file) {
     db::FileRead f = db::readFile(file);
-    const std::string nothingSent = " Nothing was sent to the module.";
-    if (f.result == db::FileRead::Result::Absent) throw Failure("There is no file \"" + file + "\"." + nothingSent);
+    if (f.result == db::FileRead::Result::Absent)
+        throw Failure("There is no file \"" + file + "\". Nothing was sent to the module.");
+    // The window's "3.Upload DB" refuses by the same rule.
     if (auto refused = transfer::ServiceDbTransfer::uploadRefusal(f, file)) throw Failure(*refused);
-    // The module's database is erased before the records go out: only a file of whole
-    // records, each a service item, may take its place.
-    if (f.bytes.empty())
-        throw Failure("\"" + file + "\" holds no service items; the module's database is not erased for nothing." +
-                      nothingSent);
-    const std::string notDb = "\"" + file + "\" is not a service database: ";
-    if (f.bytes.size() % db::kRecordSize != 0)
-        throw Failure(notDb + "its " + std::to_string(f.bytes.size()) + " bytes are not whole records of " +
-                      std::to_string(db::kRecordSize) + " bytes." + nothingSent);
-    const size_t records = f.bytes.size() / db::kRecordSize;
-    for (size_t i = 0; i < records; ++i) {
-        const std::span<const uint8_t> record(f.bytes.data() + i * db::kRecordSize, db::kRecordSize);
-        if (!db::unpack(record))
-            throw Failure(notDb + "record " + std::to_string(i + 1) + " of " + std::to_string(records) +
-                          " lacks the service item mark." + nothingSent);
-    }
     return std::move(f.bytes);
 }
 
 size_t uploadServiceDb(ModuleConnection& module, const std::string& file) {
     auto sent = std::make_shared<std::optional<size_t>>();
     auto transfer = std::make_shared<transfer::ServiceDbTransfer>(
-        file, transfer::ServiceDbEvents{nullptr, nullptr, [sent](size_t records) { *sent = records; }});
+        file, transfer::ServiceDbEvents{nullptr, nullptr, [sent](size_t records) { *sent = records; }, nullptr});
     transfer->addStates(module.loop().states());
     module.keep(transfer);
     module.loop().Post(connection::req::UploadDb);

@@ -31,7 +31,9 @@ public:
     void say(const std::string& line);
 
     // "1:05" / "1:02:03"; "--:--" when the speed is not known yet.
-    static std::string timeLeft(uint32_t bytesLeft, uint32_t bytesPerSecond);
+    static std::string timeLeft(uint32_t bytesLeft, uint32_t bytesPerSecond) {
+        return transfer::uploadTimeLeft(bytesLeft, bytesPerSecond);
+    }
 
 private:
     void draw(uint32_t position, uint32_t bytesPerSecond);
@@ -66,7 +68,8 @@ public:
 
 private:
     void uploadMessage(const std::string& text) override;
-    void uploadStarted(uint32_t fileSize) override;
+    void uploadStarted(const std::string& name, uint32_t fileSize) override;
+    void uploadEnded(const transfer::ImageOutcome& outcome) override;
     void chunkSent(uint32_t) override {}
     void acknowledgementPending(uint32_t) override {}
     void chunkAcknowledged(uint32_t position, uint32_t bytesPerSecond) override;
@@ -76,7 +79,6 @@ private:
     ProgressLine progress_;
     std::array<std::string, transfer::kImageRows> rowFiles_;
     std::shared_ptr<transfer::ImageUploadRequest> queue_;
-    bool started_ = false;  // the next message is the "Loading file" of a file that went out
     std::vector<Outcome> outcomes_;
 };
 

@@ -14,8 +14,20 @@ void StateTable::add(int32_t state, StateAction action) { add(state, std::move(a
 
 void StateTable::add(int32_t state, StateAction action, Deadline deadline) {
     if (deadline.ms > 0 && !deadline.onExpiry) throw std::logic_error("a deadline needs an action");
-    if (!actions_.emplace(state, Entry{std::move(action), std::move(deadline)}).second)
+    if (!actions_.emplace(state, Entry{std::move(action), std::move(deadline), {}}).second)
         throw std::logic_error("state " + std::to_string(state) + " already has an action");
+}
+
+void StateTable::onCut(int32_t state, CutAction cut) {
+    auto it = actions_.find(state);
+    if (it == actions_.end()) throw std::logic_error("state " + std::to_string(state) + " has no action to cut");
+    if (it->second.cut) throw std::logic_error("state " + std::to_string(state) + " already has a cut action");
+    it->second.cut = std::move(cut);
+}
+
+const CutAction* StateTable::cut(int32_t state) const {
+    auto it = actions_.find(state);
+    return it == actions_.end() || !it->second.cut ? nullptr : &it->second.cut;
 }
 
 const StateAction* StateTable::find(int32_t state) const {
@@ -58,6 +70,7 @@ void ConnectionLoop::Connect(std::function<uint32_t()> baudRate) {
     RequestFields& r = session_.request;
     // A second "Connect" starts over: the port is closed and reopened below, without
     // an exit frame, and the handshake runs again.
+    if (running_ && !opening_) cutCurrent(Cut::Disconnected);
     cancelTimers();
     clearNotice();
     baudRate_ = std::move(baudRate);
@@ -67,6 +80,8 @@ void ConnectionLoop::Connect(std::function<uint32_t()> baudRate) {
     attempts_ = 0;
     openingSince_ = scheduler_.nowMs();
     lost_ = false;
+    answered_ = false;
+    endWhy_.clear();
     trace::print(trace::Loop, "connect to " + port_.PortName());
     observer_.portOpeningStarted();
     report(LinkStatus::Connecting);
@@ -120,7 +135,8 @@ void ConnectionLoop::openingDone() {
         observer_.statusText(1, "");
     }
     observer_.portOpeningEnded();
-    if (!session_.request.StopFlag) report(LinkStatus::Connected);
+    // Open is not connected: the module has yet to answer the handshake.
+    if (!session_.request.StopFlag) report(LinkStatus::PortOpen);
     session_.request.ConnState = state::WakeUp;
     schedulePass();
 }
@@ -153,14 +169,29 @@ void ConnectionLoop::Shutdown() {
     if (!running_) return;
     session_.request.StopFlag = true;
     opening_ = false;
-    finish();
+    // The window is closing (or the command line ending): nobody is left to be told
+    // that an exchange stopped.
+    finish(false);
 }
 
-void ConnectionLoop::Post(int32_t state) {
+const char* ConnectionLoop::refusal() const {
+    if (!running_) return "Not connected: press \"Connect\" first. Nothing was sent.";
+    if (opening_) return "Not connected yet: the port is not open. Nothing was sent.";
+    if (lost_) return "The connection was lost: press \"Connect\" to start again. Nothing was sent.";
+    if (!answered_) return "The module has not answered yet: wait until the tool says it is connected. Nothing was sent.";
+    return nullptr;
+}
+
+bool ConnectionLoop::Post(int32_t state) {
+    if (const char* why = refusal()) {
+        trace::print(trace::Loop, "post state " + std::to_string(state) + " refused: " + why);
+        observer_.statusText(1, why);
+        return false;
+    }
     if (trace::on(trace::Loop))
         trace::print(trace::Loop, "post state " + std::to_string(state) + " command " +
-                                      std::to_string(session_.request.RequestCommand) +
-                                      (running_ ? "" : " (not connected: dropped at the next Connect)"));
+                                      std::to_string(session_.request.RequestCommand));
+    cutCurrent(Cut::OtherRequest);
     session_.request.ConnState = state;
     clearNotice();
     if (deadlineTimer_) {
@@ -168,18 +199,62 @@ void ConnectionLoop::Post(int32_t state) {
         deadlineTimer_ = 0;
     }
     progressMs_ = scheduler_.nowMs();
-    if (running_ && !opening_) schedulePass();
+    showState();
+    schedulePass();
+    return true;
 }
 
-void ConnectionLoop::Post(int32_t state, uint8_t command) {
+bool ConnectionLoop::Post(int32_t state, uint8_t command) {
+    if (refusal()) return Post(state);
     session_.request.RequestCommand = command;
-    Post(state);
+    return Post(state);
 }
 
-void ConnectionLoop::Post(int32_t state, uint8_t command, uint8_t param) {
+bool ConnectionLoop::Post(int32_t state, uint8_t command, uint8_t param) {
+    if (refusal()) return Post(state);
     session_.request.RequestCommand = command;
     session_.request.RequestParam = param;
-    Post(state);
+    return Post(state);
+}
+
+void ConnectionLoop::cutCurrent(Cut why) {
+    RequestFields& r = session_.request;
+    const CutAction* cut = states_.cut(r.ConnState);
+    if (!cut) return;
+    trace::print(trace::Loop, "state " + std::to_string(r.ConnState) + " cut short");
+    const CutAction action = *cut;
+    try {
+        action(*this, why);
+    } catch (const std::exception& e) {
+        observer_.errorRaised(e.what());
+    }
+    if (deadlineTimer_) {
+        scheduler_.cancelTimer(deadlineTimer_);
+        deadlineTimer_ = 0;
+    }
+    r.ConnState = kIdleState;
+    showState();
+}
+
+void ConnectionLoop::showState() {
+    const int32_t s = session_.request.ConnState;
+    if (stateShown_ && s == shownState_) return;
+    stateShown_ = true;
+    shownState_ = s;
+    observer_.statusText(4, std::to_string(s));
+}
+
+std::string ConnectionLoop::Awaiting() const { return awaiting_.empty() ? "the last request" : awaiting_; }
+
+void ConnectionLoop::moduleAnswered() {
+    if (answered_) return;
+    answered_ = true;
+    report(LinkStatus::Connected);
+}
+
+void ConnectionLoop::stopAfter(std::string why) {
+    endWhy_ = std::move(why);
+    session_.request.StopFlag = true;
 }
 
 void ConnectionLoop::schedulePass() {
@@ -206,6 +281,7 @@ bool ConnectionLoop::perform(const StateAction& action) {
         inPass_ = false;
         r.ConnState = kIdleState;
         clearNotice();
+        showState();
         observer_.errorRaised(e.what());
         return false;
     }
@@ -222,7 +298,7 @@ void ConnectionLoop::pass() {
         finish();
         return;
     }
-    observer_.statusText(4, std::to_string(r.ConnState));
+    showState();
     observer_.statusText(5, std::to_string(port_.TotalReceived()));
 
     const int32_t before = r.ConnState;
@@ -231,6 +307,7 @@ void ConnectionLoop::pass() {
     const StateAction* action = states_.find(before);
     if (action && !perform(*action)) return;
     if (!running_) return;
+    showState();
     if (r.ConnState != before && trace::on(trace::Loop))
         trace::print(trace::Loop, "state " + std::to_string(before) + " -> " + std::to_string(r.ConnState));
     const uint32_t total = port_.TotalReceived();
@@ -259,15 +336,16 @@ void ConnectionLoop::pass() {
     else armNotice(before);
 }
 
-void ConnectionLoop::finish() {
+void ConnectionLoop::finish(bool tellCut) {
     trace::print(trace::Loop, "end of connection: exit frame, port closed");
+    if (tellCut && !opening_) cutCurrent(Cut::Disconnected);
     running_ = false;
     opening_ = false;
     cancelTimers();
     clearNotice();
     for (uint8_t b : kExitFrame) port_.SendChar(b);
     port_.SetActive(false);
-    report(LinkStatus::Disconnected);
+    report(LinkStatus::Disconnected, endWhy_);
     observer_.connectionEnded();
 }
 
@@ -288,8 +366,16 @@ void ConnectionLoop::armNotice(int32_t state) {
         if (!self) return;
         ConnectionLoop& l = **self;
         l.noticeTimer_ = 0;
-        if (!l.running_ || l.lost_ || l.session_.request.ConnState != l.noticeState_ || l.awaiting_.empty()) return;
-        l.observer_.statusText(1, "No reply from the module to " + l.awaiting_);
+        if (!l.running_ || l.lost_ || l.session_.request.ConnState != l.noticeState_) return;
+        if (!l.answered_) {
+            // Nothing has answered on this port yet: say what to check.
+            l.observer_.statusText(1, "No reply from the module: is it powered, is " + l.port_.PortName() +
+                                          " its port, and is the link type right?");
+            l.report(LinkStatus::Silent);
+        } else {
+            if (l.awaiting_.empty()) return;
+            l.observer_.statusText(1, "No reply to " + l.awaiting_ + ": is the module still powered and connected?");
+        }
         l.noticeShown_ = true;
     });
 }
@@ -331,6 +417,7 @@ void ConnectionLoop::deadlineDue() {
     clearNotice();
     const int32_t before = r.ConnState;
     if (!perform(d->onExpiry) || !running_) return;
+    showState();
     progressMs_ = scheduler_.nowMs();
     if (r.ConnState != before || r.StopFlag) schedulePass();
 }
@@ -352,6 +439,8 @@ void ConnectionLoop::onPortEvent(serial::PortEvent e) {
         trace::print(trace::Loop, "port lost");
         lost_ = true;
         clearNotice();
+        // An upload or download in progress says where it stopped; the loss is said last.
+        if (!opening_) cutCurrent(Cut::LinkLost);
         observer_.statusText(1, "Lost the connection to " + port_.PortName() + ". Press \"Connect\" to reconnect.");
         report(LinkStatus::Lost);
     }
@@ -387,7 +476,7 @@ void ConnectionLoop::send(std::span<const uint8_t> bytes) {
 void ConnectionLoop::sendCommand(uint8_t command, std::span<const uint8_t> payload) {
     beginExchange();
     send(commandFrame(command, payload));
-    awaiting_ = "command " + std::to_string(command);
+    awaiting_ = std::string(exchangeName(command));
 }
 
 uint8_t ConnectionLoop::readByte() {

@@ -28,6 +28,16 @@ struct Deadline {
     StateAction onExpiry;
 };
 
+// How an exchange of several steps (an upload, a download) was ended from outside.
+enum class Cut {
+    OtherRequest,  // a new request replaced it
+    LinkLost,      // the port went away
+    Disconnected,  // "Disconnect", or "Connect" starting over
+};
+// Runs in place of the rest of the exchange; it says what became of it (it may throw
+// with the message to show). The loop then goes idle, or on to what cut it.
+using CutAction = std::function<void(ConnectionLoop&, Cut)>;
+
 class StateTable {
 public:
     // Each state number has one action: a second add for the same number is a
@@ -35,26 +45,37 @@ public:
     void add(int32_t state, StateAction action);
     // A state with a deadline reports its own failure: it gets no no-reply notice.
     void add(int32_t state, StateAction action, Deadline deadline);
+    // The state is a step of an exchange that must be told when it is cut short.
+    void onCut(int32_t state, CutAction cut);
     const StateAction* find(int32_t state) const;
     const Deadline* deadline(int32_t state) const;
+    const CutAction* cut(int32_t state) const;
     bool has(int32_t state) const { return find(state) != nullptr; }
 
 private:
     struct Entry {
         StateAction action;
         Deadline deadline;
+        CutAction cut;
     };
     std::unordered_map<int32_t, Entry> actions_;
 };
 
 // Where the link stands, in words a user reads.
 struct LinkStatus {
-    enum Kind { Disconnected, Connecting, Connected, Lost };
+    enum Kind {
+        Disconnected,
+        Connecting,  // the port is being opened
+        PortOpen,    // the port is open, the module has not answered yet
+        Silent,      // the port is open, the module has not answered for a while
+        Connected,   // the module answered the handshake
+        Lost,
+    };
     Kind kind = Disconnected;
     std::string port;
     uint32_t baudRate = 0;
     int attempts = 0;  // failed openings so far (Connecting)
-    std::string why;   // why the last opening failed (Connecting)
+    std::string why;   // why the last opening failed (Connecting); why it ended (Disconnected)
 };
 
 // What the loop shows in the window.
@@ -98,14 +119,22 @@ public:
     bool Running() const { return running_; }
     bool Opening() const { return opening_; }
     int32_t OpenAttempts() const { return attempts_; }
+    // The module has answered the handshake, and the link is still there.
+    bool Connected() const { return running_ && !opening_ && answered_ && !lost_; }
 
-    // Posting a request: assigns the fields and wakes the loop. Without a connection
-    // the request just sits in the fields until the next "Connect" overwrites it.
-    void Post(int32_t state);
-    void Post(int32_t state, uint8_t command);
-    void Post(int32_t state, uint8_t command, uint8_t param);
-    void Post(Request r) { Post(r.state, r.command); }
-    void Post(Request r, uint8_t param) { Post(r.state, r.command, param); }
+    // Posting a request: assigns the fields and wakes the loop; an exchange in progress
+    // is cut (its states are told). Without a module to send to (not connected, the
+    // port still opening, the link lost, or no answer to the handshake yet) nothing is
+    // assigned, the status bar says why, and false is returned: nothing goes out later.
+    bool Post(int32_t state);
+    bool Post(int32_t state, uint8_t command);
+    bool Post(int32_t state, uint8_t command, uint8_t param);
+    bool Post(Request r) { return Post(r.state, r.command); }
+    bool Post(Request r, uint8_t param) { return Post(r.state, r.command, param); }
+    // What the exchange in progress waits for, in words ("the gear read").
+    std::string Awaiting() const;
+    // The module has answered the handshake on this connection.
+    bool Answered() const { return answered_; }
     // The port was lost while connected; cleared by the next "Connect".
     bool Lost() const { return lost_; }
     // The system's list of ports changed: a port being waited for is tried at once.
@@ -132,6 +161,12 @@ public:
     void retryAfter(uint32_t ms);
     // Names what the current exchange waits for, for the no-reply notice.
     void expectReply(std::string what);
+    // The handshake's reply is in: the module is there.
+    void moduleAnswered();
+    // Ends the connection after this pass (exit frame, port closed), saying why.
+    void stopAfter(std::string why);
+    // A step of a multi-step exchange reports a failure without throwing.
+    void reportError(const std::string& message) { observer_.errorRaised(message); }
     uint32_t nowMs() const { return scheduler_.nowMs(); }
 
 private:
@@ -140,7 +175,8 @@ private:
     void schedulePass();
     void pass();
     bool perform(const StateAction& action);
-    void finish();
+    // tellCut: an exchange in progress is told it was cut (not when the window closes).
+    void finish(bool tellCut = true);
     void cancelTimers();
     void armNotice(int32_t state);
     void clearNotice();
@@ -148,6 +184,10 @@ private:
     void deadlineDue();
     void onPortEvent(serial::PortEvent e);
     void report(LinkStatus::Kind kind, std::string why = {});
+    const char* refusal() const;
+    void cutCurrent(Cut why);
+    // Status panel 4 follows the state whenever it changes.
+    void showState();
 
     serial::CommPort& port_;
     Scheduler& scheduler_;
@@ -180,6 +220,11 @@ private:
     bool noticeShown_ = false;
     // The link went away: nothing can answer, so no reply is awaited (no notice).
     bool lost_ = false;
+    // The module answered the handshake on this connection.
+    bool answered_ = false;
+    std::string endWhy_;
+    int32_t shownState_ = 0;
+    bool stateShown_ = false;
 
     // Posted callbacks check this so none runs after the loop is gone.
     std::shared_ptr<ConnectionLoop*> alive_;

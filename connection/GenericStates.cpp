@@ -14,7 +14,7 @@ void addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabe
         const uint8_t c = l.request().RequestCommand;
         l.sendCommand(c);
         l.setState(kIdleState);
-        if (c == cmd::Reboot) l.request().StopFlag = true;
+        if (c == cmd::Reboot) l.stopAfter("The module is restarting: press \"Connect\" when it is up again.");
     });
     s.add(state::CommandParam, [](ConnectionLoop& l) {
         const uint8_t p = l.request().RequestParam;
@@ -52,11 +52,12 @@ void addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabe
     });
 }
 
-void addRxRecordSendState(StateTable& table, int32_t state, size_t size) {
+void addRxRecordSendState(StateTable& table, int32_t state, size_t size, std::function<void()> sent) {
     if (size > records::kRxRecordSize) throw std::logic_error("payload larger than RxRecord");
-    table.add(state, [size](ConnectionLoop& l) {
+    table.add(state, [size, sent = std::move(sent)](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand, std::span<const uint8_t>(l.session().RxRecord.data(), size));
         l.setState(kIdleState);
+        if (sent) sent();
     });
 }
 
@@ -69,11 +70,12 @@ void addPayloadSendState(StateTable& table, int32_t state, PayloadSource payload
 }
 
 void addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState, size_t header, size_t size,
-                       BodyHandler onBody) {
+                       BodyHandler onBody, std::function<void()> sent) {
     if (size > records::kRxRecordSize) throw std::logic_error("reply larger than RxRecord");
-    table.add(sendState, [replyState](ConnectionLoop& l) {
+    table.add(sendState, [replyState, sent = std::move(sent)](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(replyState);
+        if (sent) sent();
     });
     table.add(replyState, [header, size, onBody = std::move(onBody)](ConnectionLoop& l) {
         if (l.received() < header + size) return;
@@ -85,10 +87,12 @@ void addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState,
     });
 }
 
-void addRecordStates(StateTable& table, const RecordRequests& record, BodyHandler onBody) {
+void addRecordStates(StateTable& table, const RecordRequests& record, BodyHandler onBody,
+                     std::function<void()> readSent, std::function<void()> saveSent) {
     if (record.replyState != 0)
-        addFixedReplyRead(table, record.read.state, record.replyState, record.replyHeader, record.size, std::move(onBody));
-    addRxRecordSendState(table, record.save.state, record.savePayload);
+        addFixedReplyRead(table, record.read.state, record.replyState, record.replyHeader, record.size,
+                          std::move(onBody), std::move(readSent));
+    addRxRecordSendState(table, record.save.state, record.savePayload, std::move(saveSent));
 }
 
 }  // namespace orvanta::connection

@@ -35,6 +35,7 @@ void addHandshakeStates(ConnectionLoop& loop, HandshakeView& view) {
         l.readByte();  // reply header
         CapacityReport report;
         l.read(report.raw);
+        l.moduleAnswered();
         view.showCapacities(report);
         l.request().RequestCommand = req::ReadConfig.command;
         l.setState(req::ReadConfig.state);

@@ -4,6 +4,7 @@
 // module's tests and the command line all name requests from here, never by number.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace orvanta::connection {
 
@@ -184,9 +185,36 @@ constexpr Request command(uint8_t code) { return {state::Command, code}; }
 constexpr Request commandWithParam(uint8_t code) { return {state::CommandParam, code}; }
 }  // namespace req
 
+// What the user calls the exchange a command opens, for the messages about it ("No reply
+// to the gear read"); empty for commands the module does not answer.
+constexpr std::string_view exchangeName(uint8_t command) {
+    switch (command) {
+    case cmd::Capacities: return "the capacity query";
+    case cmd::ReadConfig: return "the configuration read";
+    case cmd::EraseConfig: return "the configuration erase";
+    case cmd::ResetLogBooks: return "the log book reset";
+    case cmd::FormatFlash1: return "the flash format";
+    case cmd::LowSpiSpeed: return "the low SPI speed command";
+    case cmd::ReadCoding: return "the extra coding read";
+    case cmd::ReadLogo: return "the start-up logo read";
+    case cmd::ReadGears: return "the gear read";
+    case cmd::ReadTurboTimer: return "the turbo timer read";
+    case cmd::ReadCalibration: return "the calibration read";
+    case cmd::ReadSensorInputs: return "the sensor input read";
+    case cmd::ReadDesktop: return "the desktop layout read";
+    case cmd::ReadPolling: return "the polling group read";
+    case cmd::ReadDiagParams: return "the desktop parameter read";
+    case cmd::DownloadDb: return "the service database download";
+    case cmd::RestoreDefaultDb: return "the request to take a new service database";
+    case cmd::DbRecord: return "a service database record";
+    default: return {};
+    }
+}
+
 // A record the module keeps: how it is read and how it is saved. The read sends the
 // command without payload and waits for header + size bytes; the save sends
-// savePayload bytes taken from RxRecord.
+// savePayload bytes taken from RxRecord. name is what the user calls it in messages
+// ("Read the turbo timer from the module").
 struct RecordRequests {
     Request read;
     int32_t replyState;    // 0: the reply is read by the shared variable-length states
@@ -194,29 +222,32 @@ struct RecordRequests {
     uint16_t size;         // record bytes in the reply
     Request save;
     uint16_t savePayload;  // bytes after the command byte of the save frame
+    std::string_view name;
 };
 
 namespace rec {
-inline constexpr RecordRequests Config{req::ReadConfig, 0, 2, 52, req::SaveConfig, 52};
+inline constexpr RecordRequests Config{req::ReadConfig, 0, 2, 52, req::SaveConfig, 52, "the configuration"};
 inline constexpr RecordRequests Coding{{state::ReadCoding, cmd::ReadCoding}, state::CodingReply, 2, 16,
-                                       {state::SaveCoding, cmd::SaveCoding}, 16};
+                                       {state::SaveCoding, cmd::SaveCoding}, 16, "the extra coding"};
 inline constexpr RecordRequests Logo{{state::ReadLogo, cmd::ReadLogo}, state::LogoReply, 2, 4,
-                                     {state::SaveLogo, cmd::SaveLogo}, 4};
+                                     {state::SaveLogo, cmd::SaveLogo}, 4, "the start-up logo settings"};
 inline constexpr RecordRequests Gears{{state::ReadGears, cmd::ReadGears}, state::GearsReply, 2, 6,
-                                      {state::SaveGears, cmd::SaveGears}, 12};
+                                      {state::SaveGears, cmd::SaveGears}, 12, "the gear ratios"};
 inline constexpr RecordRequests TurboTimer{{state::ReadTurboTimer, cmd::ReadTurboTimer}, state::TurboTimerReply, 2, 20,
-                                           {state::SaveTurboTimer, cmd::SaveTurboTimer}, 20};
+                                           {state::SaveTurboTimer, cmd::SaveTurboTimer}, 20, "the turbo timer"};
 inline constexpr RecordRequests Calibration{{state::ReadCalibration, cmd::ReadCalibration}, state::CalibrationReply, 2, 32,
-                                            {state::SaveCalibration, cmd::SaveCalibration}, 32};
+                                            {state::SaveCalibration, cmd::SaveCalibration}, 32, "the user calibration"};
 inline constexpr RecordRequests SensorInputs{{state::ReadSensorInputs, cmd::ReadSensorInputs},
                                              state::SensorInputsReply, 2, 22,
-                                             {state::SaveSensorInputs, cmd::SaveSensorInputs}, 22};
+                                             {state::SaveSensorInputs, cmd::SaveSensorInputs}, 22,
+                                             "the extended sensor inputs"};
 inline constexpr RecordRequests Desktop{{state::ReadDesktop, cmd::ReadDesktop}, state::DesktopReply, 0, 108,
-                                        {state::SaveDesktop, cmd::SaveDesktop}, 108};
+                                        {state::SaveDesktop, cmd::SaveDesktop}, 108, "the desktop layout"};
 inline constexpr RecordRequests Polling{{state::ReadPolling, cmd::ReadPolling}, state::PollingReply, 0, 70,
-                                        {state::SavePolling, cmd::SavePolling}, 70};
+                                        {state::SavePolling, cmd::SavePolling}, 70, "the AutoDiag polling groups"};
 inline constexpr RecordRequests DiagParams{{state::ReadDiagParams, cmd::ReadDiagParams}, state::DiagParamsReply, 0, 100,
-                                           {state::SaveDiagParams, cmd::SaveDiagParams}, 100};
+                                           {state::SaveDiagParams, cmd::SaveDiagParams}, 100,
+                                           "the AutoDiag desktop parameters"};
 }  // namespace rec
 
 }  // namespace orvanta::connection

@@ -15,7 +15,7 @@ namespace {
 
 struct View : transfer::ImageUploadView {
     void uploadMessage(const std::string&) override {}
-    void uploadStarted(uint32_t) override {}
+    void uploadStarted(const std::string&, uint32_t) override {}
     void chunkSent(uint32_t) override {}
     void acknowledgementPending(uint32_t) override {}
     void chunkAcknowledged(uint32_t, uint32_t) override {}

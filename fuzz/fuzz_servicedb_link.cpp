@@ -14,13 +14,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool upload = in.byte() & 1;
     std::vector<uint8_t> old(static_cast<size_t>(in.byte()) * 3, 0x55);
     for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<uint8_t>(i * 13 + 7);
+    // An upload goes out only from a service database (whole records with the item mark);
+    // give it one, so the input plays the module's side of a real upload.
+    if (upload) {
+        old.resize((old.size() / 128 + 1) * 128);
+        for (size_t r = 0; r < old.size(); r += 128) {
+            const uint8_t mark[4] = {0x25, 0x73, 0xDA, 0xF2};
+            std::copy(mark, mark + 4, old.begin() + static_cast<long>(r));
+        }
+    }
     if (in.byte() & 1) fuzz::writeBytes(path, old);
     else old.clear(), std::filesystem::remove(path);
     const bool existed = std::filesystem::exists(path);
 
     int downloaded = 0;
     fuzz::Link link;
-    transfer::ServiceDbTransfer db(path, {[&] { ++downloaded; }, [] {}, [](size_t) {}});
+    transfer::ServiceDbTransfer db(path, {[&] { ++downloaded; }, [] {}, [](size_t) {}, [] {}});
     db.addStates(link.loop.states());
     if (!link.connect()) __builtin_trap();
     link.loop.Post(upload ? connection::req::UploadDb : connection::req::DownloadDb);

@@ -26,10 +26,12 @@ uint8_t unitCode(const Entry& e, int itemIndex) {
 }
 
 std::optional<int> unitItem(const Entry& e, uint8_t code) {
-    for (int i = 0; i < e.codeCount; ++i)
+    for (int i = 0; i < e.codeCount && i < e.unitCount; ++i)
         if (e.codes[static_cast<size_t>(i)] == code) return i;
     return std::nullopt;
 }
+
+std::string unlistedUnitText(uint8_t code) { return std::to_string(code) + " (not in list)"; }
 
 void pack(const DiagEditors& e, DiagParamRecord& r) {
     r.fill(0);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvanta::records {
@@ -140,19 +141,21 @@ static_assert(soundEntries(kEntries));
 
 // The unit code of an item index: 0 when the entry maps no code to it (no selection included).
 uint8_t unitCode(const Entry& e, int itemIndex);
-// The item index a unit code maps to, or nullopt when the entry knows no such code.
+// The item of the unit box a unit code maps to, or nullopt when the box has no item for
+// it (the entry knows no such code, or maps it to an item the box lacks).
 std::optional<int> unitItem(const Entry& e, uint8_t code);
+// The item a unit box shows for a code it has no item for, after its own items.
+std::string unlistedUnitText(uint8_t code);
 
 struct DiagValue {
     bool inUse = false;
-    // The unit box's item index (-1: none). On unpack, nullopt: the code maps to no item,
-    // and the box keeps what it shows.
+    // The unit box's item index (-1: none); nullopt when the code is unlisted.
     std::optional<int> unit;
     int64_t group = 1;
     int64_t number = 1;
-    // A unit code read from the module that no item stands for. Saved back as it was
-    // while the user leaves the unit box alone: the box cannot show it, and sending the
-    // box's own value instead would change the module's setting behind the user's back.
+    // A unit code read from the module that no item of the box stands for. The box shows
+    // it as an item of its own (unlistedUnitText), and while that item is chosen it is
+    // saved back as it was: the screen and the module agree.
     std::optional<uint8_t> unshownCode;
 
     bool operator==(const DiagValue&) const = default;

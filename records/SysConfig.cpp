@@ -33,6 +33,26 @@ int carModelIndex(uint8_t code) {
     return -1;
 }
 
+std::vector<InvalidField> invalidFields(const SysEditors& e) {
+    struct Text {
+        std::string_view editor, caption;
+        std::string text;
+    };
+    // The texts pack turns into numbers, in its order.
+    const Text texts[] = {{"ComboBox3", "17. HW Ver.", e.hwVersionText},
+                          {"ComboBox4", "19. LCD type", utf8Mid(e.lcdTypeText, 0, 2)},
+                          {"ComboBox8", "1. Mark and Model", utf8Mid(e.carModelText, 1, 2)}};
+    std::vector<InvalidField> out;
+    for (const Text& t : texts) {
+        try {
+            textToInt(t.text);
+        } catch (const ConversionError& err) {
+            out.push_back({t.editor, t.caption, err.what()});
+        }
+    }
+    return out;
+}
+
 void pack(const SysEditors& e, SysRecord& r) {
     const auto serial = static_cast<uint32_t>(e.serialNumber);
     for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));

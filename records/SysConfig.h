@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "records/Convert.h"
@@ -250,12 +251,23 @@ SysEditors unpack(SysRecord& rec);
 // them. The Qt editors do the same; this is the same rule without widgets.
 SysEditors limitToEditors(SysEditors e);
 
+// An editor whose text the record cannot carry (it is not a number where one is packed).
+struct InvalidField {
+    std::string_view editor;   // its object name
+    std::string_view caption;  // as the page shows it
+    std::string message;       // "'ar' is not a valid integer value"
+    bool operator==(const InvalidField&) const = default;
+};
+// Every such editor, in the order pack reads them; empty when pack succeeds.
+std::vector<InvalidField> invalidFields(const SysEditors& e);
+
 // The record's codec, as every record page binds one.
 struct Codec {
     using Record = SysRecord;
     using Editors = SysEditors;
     static void pack(const Editors& e, Record& r) { sys::pack(e, r); }
     static Editors unpack(Record& r) { return sys::unpack(r); }
+    static std::vector<InvalidField> invalid(const Editors& e) { return invalidFields(e); }
 };
 
 // The car model item whose text holds the tag of this code ("[05]", "[61]"), or -1.

@@ -78,6 +78,12 @@ std::string TnrComm::PortName() const {
     return "COM" + std::to_string(comPortNo_);
 }
 
+bool TnrComm::PortChosen() const {
+    for (const TnrDevice& d : devices_)
+        if (d.Data == comPortNo_) return true;
+    return PortName() != "COM" + std::to_string(comPortNo_);
+}
+
 void TnrComm::SetEventHook(std::function<void(PortEvent)> hook) {
     std::lock_guard lock(hookMutex_);
     hook_ = std::move(hook);

@@ -56,6 +56,9 @@ public:
     uint32_t TotalSent() const override { return totalSent_.load(); }
     uint32_t OpenCount() const override { return openCount_.load(); }
     std::string PortName() const override;
+    // A port has been chosen: one the list holds, or the chosen one while it is unplugged.
+    // Otherwise PortName() is only the port number's "COMn".
+    bool PortChosen() const;
     void SetEventHook(std::function<void(PortEvent)> hook) override;
 
     void ClearDeviceOutput();

@@ -24,6 +24,32 @@ uint8_t chunkSum(std::span<const uint8_t> data) {
     return sum;
 }
 
+std::string uploadTimeLeft(uint32_t bytesLeft, uint32_t bytesPerSecond) {
+    if (bytesPerSecond == 0) return "--:--";
+    const uint64_t s = (static_cast<uint64_t>(bytesLeft) + bytesPerSecond - 1) / bytesPerSecond;
+    auto two = [](uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    if (s >= 3600) return std::to_string(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+    return std::to_string(s / 60) + ":" + two(s % 60);
+}
+
+std::string uploadFigures(uint32_t position, uint32_t size, uint32_t bytesPerSecond) {
+    const uint32_t percent = size ? static_cast<uint32_t>(uint64_t{position} * 100 / size) : 100;
+    return std::to_string(position) + " of " + std::to_string(size) + " bytes (" + std::to_string(percent) + "%), " +
+           std::to_string(bytesPerSecond) + " bytes/s, " +
+           uploadTimeLeft(size - std::min(position, size), bytesPerSecond) + " left";
+}
+
+namespace {
+std::string cutReason(connection::Cut why) {
+    switch (why) {
+    case connection::Cut::OtherRequest: return "another request came first";
+    case connection::Cut::LinkLost: return "the link to the module was lost";
+    case connection::Cut::Disconnected: return "the connection was ended";
+    }
+    return {};
+}
+}  // namespace
+
 ImageUpload::ImageUpload(std::shared_ptr<ImageUploadRequest> queue, ImageUploadView& view, RowFileSource rowFile)
     : queue_(std::move(queue)), view_(view), rowFile_(std::move(rowFile)) {
     frame_[0] = kImageChunkLead;
@@ -42,6 +68,9 @@ std::shared_ptr<ImageUpload> ImageUpload::addStates(connection::StateTable& tabl
     table.add(state::ImageWritten, [u](ConnectionLoop& l) { u->written(l); });
     table.add(state::ImageFailed, [u](ConnectionLoop& l) { u->failed(l); });
     table.add(state::ImageUploadAll, [u](ConnectionLoop& l) { u->next(l); });
+    for (int32_t s : {state::ImageUpload, state::ImageAccepted, state::ImageChunk, state::ImageChunkAck,
+                      state::ImageWritten, state::ImageFailed, state::ImageUploadAll})
+        table.onCut(s, [u, s](ConnectionLoop& l, connection::Cut why) { u->cut(l, s, why); });
     return u;
 }
 
@@ -51,23 +80,24 @@ void ImageUpload::start(ConnectionLoop& l) {
     current_.reset();
     if (queued_ && queued_->file == r.RequestFileName && queued_->slot == r.RequestDisk) current_ = queued_;
     queued_.reset();
-    if (current_ && current_->k == 1) {
-        batchWritten_ = 0;
-        batchFailed_.clear();
-    }
+    // A single Send, or the first file of a send-all, starts the count afresh: nothing of
+    // an earlier send-all is summed up with it.
+    if (!current_ || current_->k == 1) resetBatch();
     name_ = baseName(r.RequestFileName);
-    std::string why;
-    // A file that is not there (or cannot be read) is reported and skipped: the loop does
-    // not sit in this state waiting for it, and a send-all goes on with its next row.
-    if (!load(r.RequestFileName, why)) {
-        end(l, why, false);
+    slot_ = r.RequestDisk;
+    std::string why, reason;
+    // A file that is not there (or cannot be read, or is empty) is reported and skipped:
+    // the loop does not sit in this state waiting for it, and a send-all goes on with its
+    // next row. An empty file is not sent: it would leave the slot with nothing but zeros.
+    if (!load(r.RequestFileName, why, reason)) {
+        end(l, why, false, reason);
         return;
     }
     l.beginExchange();
     taken_ = 0;
     position_ = 0;
     holding_ = true;
-    view_.uploadStarted(static_cast<uint32_t>(ImageStream.size()));
+    view_.uploadStarted(name_, static_cast<uint32_t>(ImageStream.size()));
     const auto start = imageStartFrame(r.RequestDisk);
     l.send(start);
     l.setState(state::ImageAccepted);
@@ -117,28 +147,89 @@ void ImageUpload::awaitAcknowledgement(ConnectionLoop& l) {
     else l.setState(position_ < ImageStream.size() ? state::ImageChunk : state::ImageWritten);
 }
 
+namespace {
+constexpr const char* kSumDiffered = "the module's sum of a chunk differed; the rest was not sent";
+}  // namespace
+
+std::string ImageUpload::writtenMessage() const { return "File " + name_ + " written"; }
+
+std::string ImageUpload::failedMessage() const {
+    return "File " + name_ + " error: the module's sum of a chunk differed, so slot " + std::to_string(slot_) +
+           " holds only part of the file. Send it again; if that fails too, check the cable or the link.";
+}
+
 // State 246.
-void ImageUpload::written(ConnectionLoop& l) { end(l, "File " + name_ + " written", true); }
+void ImageUpload::written(ConnectionLoop& l) { end(l, writtenMessage(), true, {}); }
 
 // State 247: the module summed the chunk otherwise. The rest of the file is not sent.
-void ImageUpload::failed(ConnectionLoop& l) { end(l, "File " + name_ + " error", false); }
+void ImageUpload::failed(ConnectionLoop& l) { end(l, failedMessage(), false, kSumDiffered); }
 
 // The deadline of states 242 and 244.
 void ImageUpload::noAnswer(ConnectionLoop& l) {
-    end(l, "No answer from the module while writing " + name_, false);
+    end(l, "No answer from the module while writing " + name_, false, "no answer from the module");
 }
 
-void ImageUpload::end(ConnectionLoop& l, const std::string& message, bool ok) {
+void ImageUpload::end(ConnectionLoop& l, const std::string& message, bool ok, const std::string& reason) {
     view_.uploadMessage(message);
+    ImageOutcome outcome{name_, slot_, ok, reason, static_cast<uint32_t>(position_),
+                         static_cast<uint32_t>(ImageStream.size())};
     std::vector<uint8_t>().swap(ImageStream);
     position_ = 0;
     holding_ = false;
     if (current_) {
         if (ok) ++batchWritten_;
-        else batchFailed_.push_back(name_.empty() ? "(no file)" : name_);
+        else batchFailed_.push_back((name_.empty() ? "(no file)" : name_) + " (" + reason + ")");
     }
     current_.reset();
+    view_.uploadEnded(outcome);
     l.setState(state::ImageUploadAll);
+}
+
+void ImageUpload::resetBatch() {
+    batchWritten_ = 0;
+    batchFailed_.clear();
+}
+
+// Another request, a lost link or "Disconnect" in the middle: the file stops where it
+// is, and so does a send-all (its rows left are dropped, so none goes out later by
+// surprise).
+void ImageUpload::cut(ConnectionLoop& l, int32_t state, connection::Cut why) {
+    const std::string reason = cutReason(why);
+    const int rowsLeft = queue_->waiting();
+    std::string message;
+    ImageOutcome outcome{name_, slot_, false, "stopped: " + reason, static_cast<uint32_t>(position_),
+                         static_cast<uint32_t>(ImageStream.size())};
+    bool ended = false;
+    if (state == state::ImageWritten || state == state::ImageFailed) {
+        // The file's outcome was in before the cut: that is what is said.
+        const bool ok = state == state::ImageWritten;
+        message = ok ? writtenMessage() : failedMessage();
+        outcome.written = ok;
+        outcome.why = ok ? std::string() : kSumDiffered;
+        ended = true;
+    } else if (holding_) {
+        message = "Stopped writing " + name_ + " at " + std::to_string(position_) + " of " +
+                  std::to_string(ImageStream.size()) + " bytes: " + reason + ". Slot " + std::to_string(slot_) +
+                  " holds only part of it; send it again.";
+        ended = true;
+    } else if (state == state::ImageUpload) {
+        const std::string name = baseName(l.request().RequestFileName);
+        message = (name.empty() ? std::string("The image") : name) + " was not sent: " + reason + ".";
+        outcome = ImageOutcome{name, l.request().RequestDisk, false, "not sent: " + reason, 0, 0};
+        ended = true;
+    }
+    if (rowsLeft > 0)
+        message += (message.empty() ? "" : " ") + std::string("The send-all stopped: ") + std::to_string(rowsLeft) +
+                   (rowsLeft == 1 ? " more file was" : " more files were") + " not sent.";
+    std::vector<uint8_t>().swap(ImageStream);
+    position_ = 0;
+    holding_ = false;
+    current_.reset();
+    queued_.reset();
+    queue_->clear();
+    resetBatch();
+    if (!message.empty()) view_.uploadMessage(message);
+    if (ended) view_.uploadEnded(outcome);
 }
 
 // State 248: the next row of a send-all does what its Send does; with none left, idle.
@@ -155,8 +246,7 @@ void ImageUpload::next(ConnectionLoop& l) {
             view_.uploadMessage(std::to_string(batchWritten_) + " of " + std::to_string(total) +
                                 " files written; not written: " + names);
         }
-        batchWritten_ = 0;
-        batchFailed_.clear();
+        resetBatch();
         l.setState(connection::kIdleState);
         return;
     }
@@ -167,10 +257,11 @@ void ImageUpload::next(ConnectionLoop& l) {
     l.setState(state::ImageUpload);
 }
 
-bool ImageUpload::load(const std::string& path, std::string& why) {
+bool ImageUpload::load(const std::string& path, std::string& why, std::string& reason) {
     std::vector<uint8_t>().swap(ImageStream);
     if (path.empty()) {
         why = "No file chosen";
+        reason = "no file chosen";
         return false;
     }
     const std::string shown = "File " + name_;
@@ -179,12 +270,23 @@ bool ImageUpload::load(const std::string& path, std::string& why) {
     switch (file.result) {
     case Result::Read:
         ImageStream = std::move(file.bytes);
+        if (ImageStream.empty()) {
+            why = shown + " is empty: nothing was sent, and slot " + std::to_string(slot_) + " keeps what it holds";
+            reason = "empty";
+            return false;
+        }
         return true;
-    case Result::NotFound: why = shown + " not found"; break;
-    case Result::Folder: why = shown + " cannot be read: it is a folder"; break;
-    case Result::NotRegular: why = shown + " cannot be read: it is not a regular file"; break;
-    case Result::TooLarge: why = shown + " is too large for a flash disk (" + std::to_string(file.size) + " bytes)"; break;
-    case Result::Failed: why = shown + " cannot be read: " + file.error; break;
+    case Result::NotFound: why = shown + " not found"; reason = "not found"; break;
+    case Result::Folder: why = shown + " cannot be read: it is a folder"; reason = "cannot be read: it is a folder"; break;
+    case Result::NotRegular:
+        why = shown + " cannot be read: it is not a regular file";
+        reason = "cannot be read: it is not a regular file";
+        break;
+    case Result::TooLarge:
+        why = shown + " is too large for a flash disk (" + std::to_string(file.size) + " bytes)";
+        reason = "too large for a flash disk";
+        break;
+    case Result::Failed: why = shown + " cannot be read: " + file.error; reason = "cannot be read: " + file.error; break;
     }
     return false;
 }

@@ -32,14 +32,33 @@ constexpr std::array<uint8_t, 3> imageStartFrame(uint8_t slot) { return {kImageS
 // The 8-bit sum the module answers a chunk with.
 uint8_t chunkSum(std::span<const uint8_t> data);
 
+// How far an upload is, as the window's page and the command line show it:
+// "146432 of 1048576 bytes (14%), 80425 bytes/s, 0:11 left".
+std::string uploadFigures(uint32_t position, uint32_t size, uint32_t bytesPerSecond);
+// "1:05" / "1:02:03"; "--:--" when the speed is not known yet.
+std::string uploadTimeLeft(uint32_t bytesLeft, uint32_t bytesPerSecond);
+
+// How one file's upload ended.
+struct ImageOutcome {
+    std::string name;   // the file name without its directory
+    uint8_t slot = 0;
+    bool written = false;
+    std::string why;    // when not written, in a few words: "not found", "no answer from the module"
+    uint32_t sent = 0;  // file bytes sent
+    uint32_t size = 0;  // the file's bytes (0 when it was not read)
+};
+
 // What the window shows of an upload: ProgressBar1 and status panels 1, 2, 3 and 6.
 class ImageUploadView {
 public:
     virtual ~ImageUploadView() = default;
     // Panel 1: the file being loaded, its outcome, or why it was not sent.
     virtual void uploadMessage(const std::string& text) = 0;
-    // A file is about to go out: the progress bar runs from 0 to fileSize and stands at 0.
-    virtual void uploadStarted(uint32_t fileSize) = 0;
+    // A file is about to go out: the progress bar runs from 0 to fileSize (never 0)
+    // and stands at 0.
+    virtual void uploadStarted(const std::string& name, uint32_t fileSize) = 0;
+    // A file's upload is over, whichever way (after its message).
+    virtual void uploadEnded(const ImageOutcome&) {}
     // Panel 2: the file bytes taken for chunks so far.
     virtual void chunkSent(uint32_t bytesTaken) = 0;
     // Panel 6: bytes of the acknowledgement in so far (0 or 1) while it is awaited.
@@ -73,10 +92,17 @@ private:
     void noAnswer(connection::ConnectionLoop& l);
     void next(connection::ConnectionLoop& l);
 
-    // Reads the whole file into ImageStream; on failure says why, in the user's words.
-    bool load(const std::string& path, std::string& why);
+    std::string writtenMessage() const;
+    std::string failedMessage() const;
+    // Cut short from outside: says where it stopped; nothing of a send-all goes on.
+    void cut(connection::ConnectionLoop& l, int32_t state, connection::Cut why);
+
+    // Reads the whole file into ImageStream; on failure says why, in the user's words
+    // (message), and in a few words for a summary (reason).
+    bool load(const std::string& path, std::string& message, std::string& reason);
     // Ends this file: the message, the stream released, on to the next queued row.
-    void end(connection::ConnectionLoop& l, const std::string& message, bool ok);
+    void end(connection::ConnectionLoop& l, const std::string& message, bool ok, const std::string& reason);
+    void resetBatch();
     uint32_t available(connection::ConnectionLoop& l) const;
     uint8_t take(connection::ConnectionLoop& l);
 
@@ -103,9 +129,11 @@ private:
     };
     std::optional<Queued> queued_;
     std::optional<Queued> current_;
-    // Outcomes of the send-all running now; failures are summed up when it ends.
+    // Outcomes of the send-all running now; failures are summed up when it ends, each
+    // with its reason ("f3.imz (not found)").
     int batchWritten_ = 0;
     std::vector<std::string> batchFailed_;
+    uint8_t slot_ = 0;
 };
 
 }  // namespace orvanta::transfer

@@ -26,14 +26,29 @@ std::string silenceFor() { return "for " + std::to_string(ServiceDbTransfer::kRe
 }  // namespace
 
 std::optional<std::string> ServiceDbTransfer::uploadRefusal(const db::FileRead& file, const std::string& path) {
+    const std::string nothingSent = " Nothing was sent to the module.";
     switch (file.result) {
-    case db::FileRead::Result::Read: return std::nullopt;
+    case db::FileRead::Result::Read: break;
     case db::FileRead::Result::Absent:
-        return "Nothing to upload: there is no \"" + path +
-               "\". Download the database or add an item first. Nothing was sent to the module.";
-    case db::FileRead::Result::Failed: break;
+        return "Nothing to upload: there is no \"" + path + "\". Download the database or add an item first." +
+               nothingSent;
+    case db::FileRead::Result::Failed: return file.message + nothingSent;
     }
-    return file.message + " Nothing was sent to the module.";
+    if (file.bytes.empty())
+        return "\"" + path + "\" holds no service items; the module's database is not erased for nothing." +
+               nothingSent;
+    const std::string notDb = "\"" + path + "\" is not a service database: ";
+    if (file.bytes.size() % db::kRecordSize != 0)
+        return notDb + "its " + std::to_string(file.bytes.size()) + " bytes are not whole records of " +
+               std::to_string(db::kRecordSize) + " bytes." + nothingSent;
+    const size_t records = file.bytes.size() / db::kRecordSize;
+    for (size_t i = 0; i < records; ++i) {
+        const std::span<const uint8_t> record(file.bytes.data() + i * db::kRecordSize, db::kRecordSize);
+        if (!db::unpack(record))
+            return notDb + "record " + std::to_string(i + 1) + " of " + std::to_string(records) +
+                   " lacks the service item mark." + nothingSent;
+    }
+    return std::nullopt;
 }
 
 ServiceDbTransfer::ServiceDbTransfer(std::string path, ServiceDbEvents events)
@@ -49,8 +64,44 @@ void ServiceDbTransfer::stopDownload(const std::string& why) {
 void ServiceDbTransfer::stopUpload(const std::string& why) {
     const size_t took = acknowledged_, of = frames_;
     file_.clear();
+    if (events_.uploadStopped) events_.uploadStopped();
     throw std::runtime_error("Service database upload stopped: " + why + " The module took " + std::to_string(took) +
-                             " of " + std::to_string(of) + " records.");
+                             " of " + std::to_string(of) + " records; upload again to give it the whole database.");
+}
+
+namespace {
+std::string cutReason(connection::Cut why) {
+    switch (why) {
+    case connection::Cut::OtherRequest: return "another request was sent before it ended.";
+    case connection::Cut::LinkLost: return "the link to the module was lost.";
+    case connection::Cut::Disconnected: return "the connection was ended.";
+    }
+    return {};
+}
+}  // namespace
+
+void ServiceDbTransfer::cutDownload(int32_t state, connection::Cut why) {
+    if (state == connection::state::DownloadDb) {
+        if (events_.downloadStopped) events_.downloadStopped();
+        throw std::runtime_error("Service database download did not start: " + cutReason(why) + " \"" +
+                                 std::filesystem::path(path_).filename().string() + "\" was not changed.");
+    }
+    stopDownload(cutReason(why));
+}
+
+void ServiceDbTransfer::cutUpload(int32_t state, connection::Cut why) {
+    if (state == connection::state::UploadDbEnd) {
+        // Every record went out (the last one is never acknowledged): it is done.
+        file_.clear();
+        if (events_.uploaded) events_.uploaded(sent_);
+        return;
+    }
+    if (state == connection::state::UploadDb) {
+        if (events_.uploadStopped) events_.uploadStopped();
+        throw std::runtime_error("Service database upload did not start: " + cutReason(why) +
+                                 " Nothing was sent to the module.");
+    }
+    stopUpload(cutReason(why));
 }
 
 void ServiceDbTransfer::addStates(connection::StateTable& table) {
@@ -67,9 +118,8 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
             count_ = static_cast<uint16_t>(low | l.readByte() << 8);
             l.setState(state::DownloadDbBody);
         },
-        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop& l) {
-            stopDownload("no answer from the module to command " + std::to_string(l.request().RequestCommand) +
-                                " " + silenceFor() + ".");
+        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop&) {
+            stopDownload("no answer from the module " + silenceFor() + ".");
         }});
     table.add(
         state::DownloadDbBody,
@@ -109,13 +159,14 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
             if (l.received() < 1) return;
             const uint8_t ack = l.readByte();
             if (ack != kUploadOpenAck)
-                stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kUploadOpenAck) +
-                           " to command " + std::to_string(l.request().RequestCommand) + ".");
+                stopUpload("the module answered " + hexByte(ack) + " instead of " + hexByte(kUploadOpenAck) + " to " +
+                           std::string(connection::exchangeName(connection::cmd::RestoreDefaultDb)) + ".");
             l.setState(state::UploadDbStart);
         },
-        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop& l) {
-            stopUpload("no answer from the module to command " + std::to_string(l.request().RequestCommand) + " " +
-                       silenceFor() + ".");
+        connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop&) {
+            stopUpload("no answer from the module to " +
+                       std::string(connection::exchangeName(connection::cmd::RestoreDefaultDb)) + " " + silenceFor() +
+                       ".");
         }});
     table.add(state::UploadDbStart, [this](ConnectionLoop& l) {
         sent_ = acknowledged_ = 0;
@@ -151,6 +202,13 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         l.setState(connection::kIdleState);
         if (events_.uploaded) events_.uploaded(sent_);
     });
+
+    // Cut short from outside (a lost link included), each step says where it stopped.
+    for (int32_t s : {state::DownloadDb, state::DownloadDbCount, state::DownloadDbBody})
+        table.onCut(s, [this, s](ConnectionLoop&, connection::Cut why) { cutDownload(s, why); });
+    for (int32_t s : {state::UploadDb, state::UploadDbOpened, state::UploadDbStart, state::UploadDbRecord,
+                      state::UploadDbRecordAck, state::UploadDbNext, state::UploadDbEnd})
+        table.onCut(s, [this, s](ConnectionLoop&, connection::Cut why) { cutUpload(s, why); });
 }
 
 }  // namespace orvanta::transfer

@@ -36,7 +36,34 @@ namespace orvanta::ui {
 
 namespace {
 constexpr int kStatusPanelWidths[7] = {100, 400, 80, 50, 50, 50, 50};
+// What each status panel shows: its tooltip and spoken name, before its value.
+const char* const kStatusPanelNames[7] = {"Port open attempts",    "Message",
+                                          "Image bytes sent",      "Upload speed, bytes per second",
+                                          "Connection state",      "Bytes received",
+                                          "Acknowledgement bytes received"};
 const char* kCaption = "Shell Orvanta (HW ver. 7.x)  22/02/2026";
+// Lines the connection text always takes, so the panel below it never moves.
+constexpr int kLinkStateLines = 5;
+
+// A path is never broken across lines ("/tmp/ orvanta"): a word joiner between each two
+// of its characters; one wider than the line loses its middle instead.
+QString unbroken(const QString& path, const QFontMetrics& metrics, int width) {
+    const QString shown =
+        metrics.horizontalAdvance(path) > width ? metrics.elidedText(path, Qt::ElideMiddle, width) : path;
+    QString joined;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i > 0 && !shown[i].isLowSurrogate()) joined += QChar(0x2060);
+        joined += shown[i];
+    }
+    return joined;
+}
+
+// The link type's caption for a bit rate, as the radio group names it.
+QString linkTypeFor(uint32_t baudRate, int itemIndex) {
+    static const char* const names[] = {"UART", "Bluetooth", "WiFi"};
+    if (itemIndex >= 0 && itemIndex < 3) return names[itemIndex];
+    return baudRate == 230400 ? "WiFi" : "UART";
+}
 
 }  // namespace
 
@@ -101,6 +128,7 @@ void TForm3::buildWindow() {
     uploadProgress_ = new UploadProgress(
         progressBar_, [this](int panel, const QString& text) { statusText(panel, text.toStdString()); }, this);
     pageContext_->imageUploadView = uploadProgress_;
+    pageContext_->uploadProgress = uploadProgress_;
 
     auto* content = new QWidget;
     content->setObjectName("Content");
@@ -153,8 +181,11 @@ QWidget* TForm3::buildLeftPanel() {
     linkState_ = new QLabel("Not connected", panel);
     linkState_->setObjectName("LinkState");
     linkState_->setWordWrap(true);
-    linkState_->setAccessibleName("Connection");
+    linkState_->setAccessibleName("Connection: Not connected");
     linkState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linkState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The same height whatever it says, so the buttons and boxes below stay put.
+    linkState_->setFixedHeight(linkState_->fontMetrics().lineSpacing() * kLinkStateLines + 4);
     v->addWidget(linkState_);
 
     portOpenPicture_ = new QLabel(panel);
@@ -278,6 +309,11 @@ QWidget* TForm3::buildCentre() {
     pages_->setCurrentIndex(0);
     pages_->setVisible(false);
     pages_->setEnabled(false);
+    // A message about another page's work does not stay as if it were about this one;
+    // what an exchange still running says stays.
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        if (session_.request.ConnState == connection::kIdleState || !loop_->Running()) statusText(1, std::string());
+    });
     tabRows_ = new TabRows(pages_, box);
     v->addWidget(tabRows_);
     v->addWidget(pages_, 1);
@@ -309,6 +345,8 @@ void TForm3::buildStatusBar() {
     for (int i = 0; i < 7; ++i) {
         auto* l = new QLabel(strip);
         l->setObjectName(QString("StatusPanel%1").arg(i));
+        l->setToolTip(kStatusPanelNames[i]);
+        l->setAccessibleName(kStatusPanelNames[i]);
         l->setMinimumWidth(kStatusPanelWidths[i]);
         if (i != 1) l->setMaximumWidth(kStatusPanelWidths[i] + 40);
         statusPanels_[static_cast<size_t>(i)] = l;
@@ -348,15 +386,35 @@ void TForm3::FormCreate() {
         // Given as a link (/dev/serial/by-id/...), it is listed under the system's name.
         nrComm1_->SelectPort(extraPorts_.front().path);
     }
+    chooseTheOnlyPort();
     // Ports plugged in or pulled out while running appear in the selector.
     portWatcher_ = std::make_unique<PortWatcher>(*nrComm1_);
     // A port being waited for is tried the moment one appears.
-    connect(portWatcher_.get(), &PortWatcher::portsChanged, this, [this] { loop_->PortsChanged(); });
+    connect(portWatcher_.get(), &PortWatcher::portsChanged, this, [this] {
+        chooseTheOnlyPort();
+        loop_->PortsChanged();
+    });
+}
+
+void TForm3::chooseTheOnlyPort() {
+    // Without a choice, the one port the system lists is the module's, as for the command
+    // line; with none or several the user picks (never a "COM3" of nowhere).
+    if (nrComm1_->PortChosen() || nrComm1_->GetDeviceList().size() != 1) return;
+    nrComm1_->SetDeviceIndex(0);
 }
 
 uint32_t TForm3::linkBaudRate() const { return linkType_->itemIndex() == 2 ? 230400u : 921600u; }
 
 void TForm3::connectToModule() {
+    if (!nrComm1_->PortChosen()) {
+        const QString why = nrComm1_->GetDeviceList().empty()
+                                ? "No serial port found: plug in the adapter (or pair the Bluetooth module), then "
+                                  "press \"Connect\"."
+                                : "Choose the module's port in the list above, then press \"Connect\".";
+        showLinkText(why, why);
+        statusText(1, why.toStdString());
+        return;
+    }
     loop_->Connect([this] { return linkBaudRate(); });
 }
 
@@ -381,7 +439,11 @@ void TForm3::showPanel(int panel) {
     const QString& t = panelTexts_[static_cast<size_t>(panel)];
     if (l->text() != t) {
         l->setText(t);
-        l->setToolTip(t);
+        // A bare figure says what it counts in its tooltip, and is spoken with its name.
+        const QString named = t.isEmpty() ? QString(kStatusPanelNames[panel])
+                                          : QString("%1: %2").arg(kStatusPanelNames[panel], t);
+        l->setToolTip(named);
+        l->setAccessibleName(named);
     }
 }
 
@@ -412,30 +474,53 @@ void TForm3::connectionEnded() { emit connectionClosed(); }
 void TForm3::linkChanged(const connection::LinkStatus& s) {
     using connection::LinkStatus;
     const QString port = QString::fromStdString(s.port);
-    QString text;
+    const QString shownPort = unbroken(port, linkState_->fontMetrics(), linkState_->width() > 40 ? linkState_->width() - 4 : 140);
+    const QString why = QString::fromStdString(s.why);
+    // The line says where the link stands in a few words; the tooltip says it whole.
+    QString text, whole;
     switch (s.kind) {
     case LinkStatus::Connecting:
-        text = s.attempts == 0 ? QString("Connecting to %1…").arg(port)
-                               : QString("Connecting to %1, attempt %2: %3").arg(port).arg(s.attempts + 1)
-                                     .arg(QString::fromStdString(s.why));
+        text = s.attempts == 0 ? QString("Connecting to %1…").arg(shownPort)
+                               : QString("Connecting to %1, attempt %2…").arg(shownPort).arg(s.attempts + 1);
+        whole = s.attempts == 0 ? QString("Connecting to %1…").arg(port)
+                                : QString("Connecting to %1, attempt %2: %3").arg(port).arg(s.attempts + 1).arg(why);
+        break;
+    case LinkStatus::PortOpen:
+        text = "Port open, waiting for the module…";
+        whole = QString("%1 is open at %2 bit/s, waiting for the module…").arg(port).arg(s.baudRate);
+        break;
+    case LinkStatus::Silent:
+        text = QString("No answer on %1: is the module powered, is this its port, is the link type (%2) right?")
+                   .arg(shownPort, linkTypeFor(s.baudRate, linkType_->itemIndex()));
+        whole = QString("%1 is open at %2 bit/s, but the module does not answer. Is it powered? Is %1 its port? Is "
+                        "the link type (%3) right?")
+                    .arg(port).arg(s.baudRate).arg(linkTypeFor(s.baudRate, linkType_->itemIndex()));
         break;
     case LinkStatus::Connected:
-        text = QString("Connected to %1 at %2 bit/s").arg(port).arg(s.baudRate);
+        text = QString("Connected to %1 at %2 bit/s").arg(shownPort).arg(s.baudRate);
+        whole = QString("Connected to %1 at %2 bit/s").arg(port).arg(s.baudRate);
         break;
     case LinkStatus::Lost:
-        text = QString("Connection lost: %1 went away. Press \"Connect\" to start again.").arg(port);
+        text = QString("Connection lost: %1 went away. Press \"Connect\" to start again.").arg(shownPort);
+        whole = QString("Connection lost: %1 went away. Press \"Connect\" to start again.").arg(port);
         break;
     case LinkStatus::Disconnected:
-        text = "Not connected";
+        text = whole = why.isEmpty() ? QString("Not connected") : "Not connected. " + why;
         break;
     }
-    linkState_->setText(text);
-    linkState_->setToolTip(text);
+    showLinkText(text, whole);
     const bool connected = s.kind == LinkStatus::Connected;
-    // The plug and the capacities belong to a live link: greyed otherwise.
+    // The plug and the capacities belong to a module that answers: greyed otherwise.
     portOpenPicture_->setEnabled(connected);
-    portOpenPicture_->setToolTip(connected ? "Port open" : "Port closed");
+    const bool open = s.kind == LinkStatus::PortOpen || s.kind == LinkStatus::Silent;
+    portOpenPicture_->setToolTip(connected ? "Connected" : open ? "Port open, no answer from the module yet" : "Port closed");
     paintCapacities(connected);
+}
+
+void TForm3::showLinkText(const QString& text, const QString& whole) {
+    linkState_->setText(text);
+    linkState_->setToolTip(whole);
+    linkState_->setAccessibleName("Connection: " + whole);
 }
 
 void TForm3::paintCapacities(bool connected) {
@@ -466,6 +551,17 @@ void TForm3::showCapacities(const connection::CapacityReport& report) {
 
 void TForm3::configReceived(const connection::VersionLabels& labels) {
     configPage_->ParseSys();
+    // The commands answered with the configuration say what became of it.
+    namespace cmd = connection::cmd;
+    switch (session_.request.RequestCommand) {
+    case cmd::EraseConfig:
+        statusText(1, "The module erased its configuration; the \"Config\" page shows the factory settings it has now");
+        break;
+    case cmd::ResetLogBooks: statusText(1, "The module reset all its log books"); break;
+    case cmd::FormatFlash1: statusText(1, "The module formatted external flash 1; send the disk images again"); break;
+    case cmd::LowSpiSpeed: statusText(1, "The module took the low SPI speed"); break;
+    default: statusText(1, "Read the configuration from the module"); break;
+    }
     // The two texts share a character, often a blank: shown without blanks at the ends.
     versionText_->setText(QString::fromLatin1(labels.label161.data(), static_cast<int>(labels.label161.size())).trimmed());
     versionDate_->setText(QString::fromLatin1(labels.label170.data(), static_cast<int>(labels.label170.size())).trimmed());

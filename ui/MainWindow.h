@@ -95,6 +95,10 @@ private:
     void showError(const QString& message);
     // The capacity boxes in their colours while connected, greyed otherwise.
     void paintCapacities(bool connected);
+    // The connection line: a few words, the whole of it in its tooltip and spoken name.
+    void showLinkText(const QString& text, const QString& whole);
+    // Chooses the port when the system lists exactly one and none is chosen.
+    void chooseTheOnlyPort();
 
     connection::Session session_;
     std::unique_ptr<connection::QtScheduler> scheduler_;

@@ -424,7 +424,8 @@ TEST_F(CliTest, WriteRefusesAFileOfTheWrongSizeBeforeWakingTheModule) {
     expectOneLineFailure(runAt({"write", "coding", path("five")}), 1,
                          "orvanta: \"" + path("five") + "\" is 5 bytes long; the extra coding record is 16 bytes.");
     expectOneLineFailure(runAt({"write", "coding", path("long")}), 1,
-                         "is longer than 16 bytes long; the extra coding record is 16 bytes.");
+                         "orvanta: \"" + path("long") + "\" is longer than 16 bytes; the extra coding record is 16 "
+                         "bytes.");
     expectOneLineFailure(runAt({"write", "coding", dir.string()}), 1, "Is a directory");
     EXPECT_TRUE(frames().empty());
     EXPECT_EQ(state().coding, before);
@@ -453,7 +454,8 @@ TEST_F(CliTest, PortAndModuleFailuresSayWhyOnOneLine) {
     silent.silent = true;
     startSim(silent);
     CliResult r = runCli({"info", "--port", sim->portPath(), "--timeout", "400"});
-    expectOneLineFailure(r, 1, "orvanta: No answer from the module to command 32");
+    expectOneLineFailure(r, 1, "orvanta: No answer from the module: is it powered, is " + sim->portPath() +
+                                   " its port, and is the link type right (--link)?");
     EXPECT_TRUE(exitFrameArrives());
     sim->stop();
 
@@ -461,7 +463,7 @@ TEST_F(CliTest, PortAndModuleFailuresSayWhyOnOneLine) {
     noCoding.noReply.insert(connection::cmd::ReadCoding);
     startSim(noCoding);
     r = runCli({"read", "coding", path("c.bin"), "--port", sim->portPath(), "--timeout", "400"});
-    expectOneLineFailure(r, 1, "orvanta: No answer from the module to command 23");
+    expectOneLineFailure(r, 1, "orvanta: No answer from the module to the extra coding read");
     EXPECT_TRUE(exitFrameArrives());
     EXPECT_FALSE(fs::exists(path("c.bin")));
 }
@@ -615,8 +617,14 @@ TEST_F(CliTest, UploadFailuresNameTheFileAndWhy) {
     EXPECT_TRUE(frames().empty());
     // Found, but not a file the upload can read: the upload itself says so.
     CliResult r = runAt({"upload", "1", path("empty")});
-    expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: empty (could not be read).");
+    expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: empty (cannot be read: it is a folder).");
     EXPECT_TRUE(contains(r.out, "File empty cannot be read: it is a folder\n")) << r.out;
+    // An empty file would leave the slot with zeros alone: refused, the slot keeps its image.
+    writeFile(path("nothing.imz"), {});
+    r = runAt({"upload", "1", path("nothing.imz")});
+    expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: nothing.imz (empty).");
+    EXPECT_TRUE(contains(r.out, "File nothing.imz is empty: nothing was sent, and slot 1 keeps what it holds\n"))
+        << r.out;
     EXPECT_TRUE(startedSlots(frames()).empty());
     sim->stop();
 
@@ -628,7 +636,9 @@ TEST_F(CliTest, UploadFailuresNameTheFileAndWhy) {
     expectOneLineFailure(r, 1,
                          "orvanta: 1 of 1 image not written: disk1.imz (the module's sum of a chunk differed; the rest "
                          "was not sent).");
-    EXPECT_TRUE(r.out.ends_with("File disk1.imz error\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("File disk1.imz error: the module's sum of a chunk differed, so slot 1 holds only part "
+                                "of the file. Send it again; if that fails too, check the cable or the link.\n"))
+        << r.out;
     EXPECT_EQ(state().imageChunks[1], 1u);
     sim->stop();
 
@@ -761,7 +771,7 @@ TEST_F(CliTest, DbUploadRefusesAFileThatIsNoDatabaseBeforeSendingAnything) {
     writeFile(path("two.bin"), transfer::db::serialize({{"Oil", 15000, 0, 365}, {"Air", 30000, 0, 730}}));
     expectOneLineFailure(runAt({"db", "upload", path("two.bin"), "--yes"}), 1,
                          "orvanta: Service database upload stopped: the module answered 0x00 instead of 0x46 to "
-                         "record 1. The module took 0 of 2 records.");
+                         "record 1. The module took 0 of 2 records; upload again to give it the whole database.");
 }
 
 TEST_F(CliTest, InterruptedTransfersSendTheExitFrameAndLeaveFilesWhole) {

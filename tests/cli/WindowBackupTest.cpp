@@ -57,7 +57,7 @@ TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
     // that has gone back to its factory configuration.
     auto* page = h.window().findChild<ui::ConfigPage*>();
     ASSERT_NE(page, nullptr);
-    page->chooseSaveFile = [&] { return QString::fromStdString(windowFile); };
+    page->chooseSaveFile = [&](const QString&) { return QString::fromStdString(windowFile); };
     h.click("BitBtn76");
     EXPECT_EQ(contents(windowFile), contents(cliFile));
     h.sim().withState([](sim::ModuleState& s) { s.sys = sim::ModuleState::factorySys(s.sys); });

@@ -228,7 +228,8 @@ TEST_F(UnansweredReadTest, SavingStartEditorsFailsOnTheCarModelUntilOneIsChosen)
     ASSERT_TRUE(WindowHarness::waitFor([&] { return request().ConnState == 65; }, 5000));
     h().mark();
     h().click("BitBtn23");
-    EXPECT_EQ(takeError(), "'ar' is not a valid integer value");
+    EXPECT_EQ(takeError(), "1. Mark and Model: 'ar' is not a valid integer value.\nNothing was sent: choose a value "
+                           "in the outlined field.");
     EXPECT_EQ(request().ConnState, 65);  // nothing posted
     // The field that holds it is shown, focused and outlined until it changes.
     EXPECT_EQ(QApplication::focusWidget(), combo("ComboBox8"));
@@ -299,8 +300,10 @@ TEST_F(ConfigPageTest, UnknownLcdTypeOrCarModelLeaveTheirBoxEmptyAndStopTheSave)
         size_t offset;
         uint8_t value;
         const char* box;
+        const char* caption;
     };
-    for (const Case& c : {Case{25, 99, "ComboBox8"}, Case{5, 255, "ComboBox4"}, Case{5, 140, "ComboBox4"}}) {
+    for (const Case& c : {Case{25, 99, "ComboBox8", "1. Mark and Model"}, Case{5, 255, "ComboBox4", "19. LCD type"},
+                          Case{5, 140, "ComboBox4", "19. LCD type"}}) {
         SysRecord r = moduleRecord();
         r[c.offset] = c.value;
         sysRecord() = r;
@@ -308,7 +311,10 @@ TEST_F(ConfigPageTest, UnknownLcdTypeOrCarModelLeaveTheirBoxEmptyAndStopTheSave)
         EXPECT_EQ(combo(c.box)->text(), "") << c.box << " " << int(c.value);
         request().ConnState = connection::kIdleState;
         h().click("BitBtn23");
-        EXPECT_EQ(takeError(), "'' is not a valid integer value") << c.box << " " << int(c.value);
+        EXPECT_EQ(takeError(), QString("%1: '' is not a valid integer value.\nNothing was sent: choose a value in the "
+                                       "outlined field.")
+                                   .arg(c.caption))
+            << c.box << " " << int(c.value);
         EXPECT_EQ(request().ConnState, connection::kIdleState);
     }
     SysRecord r = moduleRecord();
@@ -373,12 +379,14 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "orvanta-config-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        page->chooseSaveFile = [this] {
+        page->chooseSaveFile = [this](const QString& start) {
             ++sdcShown;
+            sdcStart = start;
             return sdcChoice;
         };
-        page->chooseOpenFile = [this] {
+        page->chooseOpenFile = [this](const QString& start) {
             ++odcShown;
+            odcStart = start;
             return odcChoice;
         };
         // The backup buttons work without a connection, once the pages have been shown.
@@ -401,6 +409,7 @@ protected:
     fs::path dir;
     QString oldCurrent;
     QString sdcChoice, odcChoice;
+    QString sdcStart, odcStart;  // where each dialog opened
     int sdcShown = 0, odcShown = 0;
 };
 
@@ -413,9 +422,10 @@ TEST_F(ConfigBackupTest, SavedFileLoadsBackEveryByte) {
     sdcChoice = path("car.cfg78");
     h().click("BitBtn76");
     EXPECT_EQ(sdcShown, 1);
+    EXPECT_EQ(sdcStart, QDir::current().filePath("Config.Cfg")) << "the dialog offers the box's name";
     EXPECT_EQ(takeError(), "");
     EXPECT_EQ(contents(dir / "car.cfg78"), std::string(r.begin(), r.end()));
-    EXPECT_EQ(edit17()->text(), "Config.Cfg");
+    EXPECT_EQ(edit17()->text(), sdcChoice) << "the box names the file saved";
 
     sysRecord() = SysRecord{};
     edit17()->setText(sdcChoice);
@@ -482,6 +492,67 @@ TEST_F(ConfigBackupTest, AMissingFileIsAskedForAndFailuresChangeNothing) {
     EXPECT_EQ(sysRecord(), moduleRecord());
     EXPECT_EQ(page->editors(), shown);
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The backup box is where both buttons start: a folder in it is said to be one and the
+// dialog opens there; an empty file is not a backup and changes nothing.
+TEST_F(ConfigBackupTest, TheBoxLeadsBothDialogsAndAnEmptyFileIsRefused) {
+    sysRecord() = moduleRecord();
+    page->ParseSys();
+    const sys::SysEditors shown = page->editors();
+    std::ofstream(dir / "empty.cfg78", std::ios::binary);
+    struct Case {
+        const char* what;
+        const char* button;
+        QString box;
+        QString start;   // where the dialog opened; empty: none
+        QString status;  // panel 1
+        QString error;
+    };
+    const QString folder = QString::fromStdString(dir.string());
+    const Case cases[] = {
+        {"save, a folder in the box", "BitBtn76", folder, folder,
+         "\"" + folder + "\" is a folder: choose a name for the backup file in it.", {}},
+        {"read, a folder in the box", "BitBtn75", folder, folder,
+         "\"" + folder + "\" is a folder, not a backup file: choose a backup file in it.", {}},
+        {"read, an empty file", "BitBtn75", path("empty.cfg78"), {}, {},
+         "\"empty.cfg78\" is empty: it holds no configuration. Nothing was loaded."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdcStart.clear();
+        odcStart.clear();
+        edit17()->setText(c.box);
+        h().click(c.button);
+        EXPECT_EQ(std::string(c.button) == "BitBtn76" ? sdcStart : odcStart, c.start);
+        if (!c.status.isEmpty()) EXPECT_EQ(h().window().statusText(1), c.status);
+        EXPECT_EQ(takeError(), c.error);
+        EXPECT_TRUE(h().find<QMessageBox>("ConfirmBox") == nullptr) << "nothing is offered for loading";
+        EXPECT_EQ(sysRecord(), moduleRecord());
+        EXPECT_EQ(page->editors(), shown);
+    }
+}
+
+// Every field the record cannot carry is named by its caption and outlined, not only the
+// first one; nothing is sent.
+TEST_F(ConfigPageTest, ASaveNamesAndOutlinesEveryFieldItCannotCarry) {
+    ASSERT_TRUE(h().connect());
+    SysRecord r = moduleRecord();
+    r[25] = 99;  // a car model the list lacks
+    r[5] = 255;  // an LCD type the list lacks
+    sysRecord() = r;
+    page->ParseSys();
+    combo("ComboBox3")->setText("7x");
+    h().click("BitBtn23");
+    EXPECT_EQ(takeError(), "17. HW Ver.: '7x' is not a valid integer value.\n"
+                           "19. LCD type: '' is not a valid integer value.\n"
+                           "1. Mark and Model: '' is not a valid integer value.\n"
+                           "Nothing was sent: choose a value in each outlined field.");
+    for (const char* box : {"ComboBox3", "ComboBox4", "ComboBox8"})
+        EXPECT_TRUE(combo(box)->styleSheet().contains("border")) << box;
+    EXPECT_EQ(QApplication::focusWidget(), combo("ComboBox3")) << "the first one has the focus";
+    h().click("BitBtn21");
+    EXPECT_EQ(h().nextFrame(), (Bytes{0xA6, 0x01, 0x02})) << "nothing was sent before the fence";
 }
 
 }  // namespace

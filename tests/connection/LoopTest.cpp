@@ -1,6 +1,7 @@
 // The connection loop against a scripted port and a hand-turned clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 
@@ -170,7 +171,7 @@ TEST_F(LoopTest, PortThatAppearsLaterIsOpenedAndTheHintCleared) {
     EXPECT_TRUE(port.active);
     EXPECT_EQ(rec.panels[0], "") << "the attempt count goes once the port is open";
     EXPECT_EQ(rec.panels[1], "");
-    EXPECT_EQ(rec.link(), LinkStatus::Connected);
+    EXPECT_EQ(rec.link(), LinkStatus::PortOpen) << "open, but nothing has answered yet";
     EXPECT_EQ(rec.links.back().port, "/dev/fake");
     EXPECT_EQ(rec.links.back().baudRate, 921600u);
     EXPECT_EQ(port.takeSent(), (Bytes(kWakeUpFrame.begin(), kWakeUpFrame.end())));
@@ -189,7 +190,7 @@ TEST_F(LoopTest, AnAbsentPortCostsNothingAfterTheFirstSecondAndIsTakenWhenItAppe
     loop.PortsChanged();
     clock.run();
     EXPECT_TRUE(port.active);
-    EXPECT_EQ(rec.link(), LinkStatus::Connected);
+    EXPECT_EQ(rec.link(), LinkStatus::PortOpen);
 }
 
 TEST_F(LoopTest, TheLinkStatusFollowsTheConnection) {
@@ -210,6 +211,8 @@ TEST_F(LoopTest, RebootSendsCommand26ThenExitFrameAndCloses) {
     EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x1A, 0xAE, 0x00, 0x55}));
     EXPECT_FALSE(port.active);
     EXPECT_FALSE(loop.Running());
+    EXPECT_EQ(rec.link(), LinkStatus::Disconnected);
+    EXPECT_EQ(rec.links.back().why, "The module is restarting: press \"Connect\" when it is up again.");
 }
 
 TEST_F(LoopTest, DisconnectWhileWaitingForCapacitiesSendsExitFrame) {
@@ -290,7 +293,7 @@ TEST_F(LoopTest, SilentModuleIsNamedInTheStatusBarUntilTheReplyComes) {
     clock.advance(ConnectionLoop::kNoReplyNoticeMs - 1);
     EXPECT_EQ(rec.panels[1], "");
     clock.advance(1);
-    EXPECT_EQ(rec.panels[1], "No reply from the module to command 24");
+    EXPECT_EQ(rec.panels[1], "No reply to the configuration read: is the module still powered and connected?");
     EXPECT_EQ(state(), 65) << "the loop keeps waiting";
     port.feed(configReply(78));
     clock.run();
@@ -298,7 +301,7 @@ TEST_F(LoopTest, SilentModuleIsNamedInTheStatusBarUntilTheReplyComes) {
 
     loop.Post(req::EraseConfig);
     clock.advance(ConnectionLoop::kNoReplyNoticeMs);
-    EXPECT_EQ(rec.panels[1], "No reply from the module to command 16");
+    EXPECT_EQ(rec.panels[1], "No reply to the configuration erase: is the module still powered and connected?");
     loop.Post(50, 3);
     clock.run();
     EXPECT_EQ(rec.panels[1], "") << "another request clears the notice";
@@ -361,6 +364,7 @@ TEST_F(LoopTest, ErrorInsideAStateIsShownAndTheConnectionStaysUsable) {
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0], "Cannot open file \"x\"");
     EXPECT_EQ(state(), kIdleState);
+    EXPECT_EQ(rec.panels[4], "1000") << "the state panel follows the state the error left";
     EXPECT_TRUE(port.active);
     loop.Post(50, 3);
     clock.run();
@@ -529,6 +533,119 @@ TEST_F(LoopTest, AReplyAwaitedAcrossAReopenIsNotTakenFromTheNewPort) {
     port.feed(configReply(78));
     clock.run();
     EXPECT_EQ(state(), kIdleState) << "a request sent on the new port is answered there";
+}
+
+TEST_F(LoopTest, ConnectedOnlyOnceTheModuleAnswersAndASilentOneIsExplained) {
+    connect();
+    EXPECT_EQ(rec.link(), LinkStatus::PortOpen);
+    clock.advance(500);
+    EXPECT_EQ(port.takeSent().back(), 0x20) << "the capacity query is out";
+    clock.advance(ConnectionLoop::kNoReplyNoticeMs);
+    EXPECT_EQ(rec.link(), LinkStatus::Silent);
+    EXPECT_EQ(rec.panels[1], "No reply from the module: is it powered, is /dev/fake its port, and is the link type right?");
+    port.feed({0x20, 8, 8, 16, 16, 4});
+    clock.run();
+    EXPECT_EQ(rec.link(), LinkStatus::Connected);
+    EXPECT_EQ(rec.panels[1], "");
+    EXPECT_TRUE(loop.Connected());
+}
+
+// Wherever no module can take a request, it is refused with the reason and nothing of it
+// goes out later: after a connection, the first frame is the fence posted then.
+TEST_F(LoopTest, ARequestWithoutAModuleIsRefusedSaidAndNeverSentLater) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"never connected", [] {}, "Not connected: press \"Connect\" first. Nothing was sent."},
+        {"the port still opening",
+         [this] {
+             port.failOpens = 2;
+             connect();
+         },
+         "Not connected yet: the port is not open. Nothing was sent."},
+        {"no answer to the handshake yet", [this] { connect(); },
+         "The module has not answered yet: wait until the tool says it is connected. Nothing was sent."},
+        {"the link lost",
+         [this] {
+             connectAndGreet();
+             port.lose();
+             clock.run();
+         },
+         "The connection was lost: press \"Connect\" to start again. Nothing was sent."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        rec.panels[1].clear();
+        EXPECT_FALSE(loop.Post(req::Reboot));
+        EXPECT_FALSE(loop.Post(rec::Coding.read.state, cmd::ReadCoding));
+        EXPECT_EQ(rec.panels[1], c.says);
+        port.failOpens = 0;
+        connectAndGreet();
+        ASSERT_TRUE(loop.Post(state::Command, cmd::KeyUp));
+        clock.run();
+        EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x02})) << "only the fence";
+        EXPECT_TRUE(loop.Running());
+        loop.Disconnect();
+        clock.run();
+        port.takeSent();
+    }
+}
+
+// An exchange of several steps is told whatever ends it from outside; then the loop is
+// idle, its wait gone, and status panel 4 says so.
+TEST_F(LoopTest, AnExchangeCutShortIsToldHowAndTheLoopGoesIdle) {
+    int expired = 0;
+    std::vector<std::pair<int32_t, Cut>> cuts;
+    loop.states().add(700, [](ConnectionLoop& l) {
+        l.sendCommand(99);
+        l.setState(701);
+    });
+    loop.states().add(
+        701, [](ConnectionLoop& l) { if (l.received() >= 4) l.setState(kIdleState); },
+        Deadline{5000, [&expired](ConnectionLoop& l) {
+                     ++expired;
+                     l.setState(kIdleState);
+                 }});
+    for (int32_t s : {700, 701}) loop.states().onCut(s, [&cuts, s](ConnectionLoop&, Cut why) { cuts.push_back({s, why}); });
+    struct Case {
+        const char* what;
+        std::function<void()> cut;
+        Cut told;
+    };
+    const Case cases[] = {
+        {"another request", [this] { loop.Post(state::Command, cmd::KeyUp); }, Cut::OtherRequest},
+        {"the link lost", [this] { port.lose(); }, Cut::LinkLost},
+        {"Disconnect", [this] { loop.Disconnect(); }, Cut::Disconnected},
+        {"Connect again", [this] { loop.Connect([] { return 921600u; }); }, Cut::Disconnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        connectAndGreet();
+        cuts.clear();
+        loop.Post(700);
+        clock.run();
+        EXPECT_EQ(state(), 701);
+        c.cut();
+        clock.run();
+        ASSERT_EQ(cuts.size(), 1u);
+        EXPECT_EQ(cuts[0], (std::pair<int32_t, Cut>{701, c.told}));
+        clock.advance(10000);
+        EXPECT_EQ(expired, 0) << "the wait went with the exchange";
+        EXPECT_NE(state(), 701);
+        if (c.told != Cut::Disconnected || loop.Running()) EXPECT_EQ(rec.panels[4], std::to_string(state()));
+    }
+    // Posted but not yet performed, it is told too.
+    connectAndGreet();
+    cuts.clear();
+    loop.Post(700);
+    loop.Post(state::Command, cmd::KeyUp);
+    clock.run();
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_EQ(cuts[0].first, 700);
 }
 
 TEST_F(LoopTest, IdleLoopSchedulesNothing) {

@@ -97,9 +97,8 @@ TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
     EXPECT_EQ(box("ComboBox42")->text(), "02 automatic transmition");
     EXPECT_EQ(find("SpinEdit183")->value(), 250);
     EXPECT_EQ(find("SpinEdit184")->value(), 4);
-    EXPECT_EQ(box("ComboBox47")->itemIndex(), -1);
-    EXPECT_EQ(box("ComboBox47")->text(), "");
-    EXPECT_EQ(box("ComboBox12")->itemIndex(), 0);
+    EXPECT_EQ(box("ComboBox47")->text(), "1 (not in list)");
+    EXPECT_EQ(box("ComboBox12")->text(), "23 (not in list)");
 
     // Change: "Voltage" off, "Req Boost" from the dashboard (which carries no code),
     // "Transmit temp." from its transmission, "Oil temp." group 42.
@@ -117,8 +116,8 @@ TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
     body[2 * 5 + 4] = 4;
     body[0 * 5 + 3] = 42;
     body[7 * 5 + 2] = 2;
-    // "MAF": the box cannot show code 23 and was left alone, so 23 goes back as it came
-    // (the box's own "01  Engine" would have changed the module's setting unasked).
+    // "MAF" shows code 23 as it is and sends it back as it came; "Req Boost" from the
+    // dashboard, which it has no code for, sends 0.
     body[9 * 5 + 2] = 0;
     EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x65, 104}, body)));
 
@@ -128,8 +127,42 @@ TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
     EXPECT_EQ(find("SpinEdit132")->value(), 42);
     EXPECT_FALSE(find<QCheckBox>("CheckBox30")->isChecked());
     EXPECT_EQ(box("ComboBox47")->text(), "02 automatic transmition");
-    // "Req Boost" keeps its box: code 0 is none of its codes.
-    EXPECT_EQ(box("ComboBox14")->text(), "17  Dashboard");
+    // "Req Boost" shows what the module now holds: code 0, none of its own.
+    EXPECT_EQ(box("ComboBox14")->text(), "0 (not in list)");
+}
+
+// A unit code the box has no item for is shown as an item of its own and goes back as
+// read, for every entry: screen and module agree. The boxes empty only once the read
+// has gone out.
+TEST_F(AutoDiagPageTest, EveryUnitCodeIsShownAndSavedBackAsRead) {
+    // Record order: marker, in use, unit code, group, number; zeros from byte 55.
+    const std::array<uint8_t, 100> module{
+        0xB7, 1, 1,  7, 2,   0xB7, 0, 23, 8, 1,   0xB7, 1, 2,  9, 3,   0xB7, 1, 23, 10, 4,
+        0xB7, 1, 23, 11, 1,  0xB7, 0, 23, 12, 2,  0xB7, 1, 23, 13, 3,  0xB7, 1, 9,  14, 4,
+        0xB7, 1, 23, 15, 1,  0xB7, 1, 23, 16, 2,  0xB7, 0, 23, 17, 3};
+    struct Row {
+        const char* box;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"ComboBox40", "01  Engine"},      {"ComboBox41", "17  Dashboard"},   {"ComboBox42", "02 automatic transmition"},
+        {"ComboBox43", "23 (not in list)"}, {"ComboBox44", "23 (not in list)"}, {"ComboBox45", "23 (not in list)"},
+        {"ComboBox46", "23 (not in list)"}, {"ComboBox47", "9 (not in list)"},  {"ComboBox12", "23 (not in list)"},
+        {"ComboBox14", "23 (not in list)"}, {"ComboBox17", "23 (not in list)"},
+    };
+    h.sim().withState([&](sim::ModuleState& s) { s.diagParams = module; });
+    ASSERT_TRUE(h.connect());
+    for (const char* b : {"ComboBox12", "ComboBox14", "ComboBox17"}) box(b)->setItemIndex(1);  // an earlier unit
+    press("BitBtn83");
+    for (const Row& r : rows) EXPECT_EQ(box(r.box)->text(), r.shown) << r.box;
+    const Bytes frame = saveFrame("BitBtn84");
+    EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x65, 104}, Bytes(module.begin(), module.end()))));
+
+    // Without a connection the read goes nowhere, and the boxes keep what they show.
+    h.click("Button3");
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
+    h.click("BitBtn83");
+    for (const Row& r : rows) EXPECT_EQ(box(r.box)->text(), r.shown) << r.box;
 }
 
 TEST_F(AutoDiagPageTest, ValuesAreShownInTheScreensOrder) {

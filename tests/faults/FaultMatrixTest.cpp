@@ -71,13 +71,13 @@ struct Row {
 };
 const Row kMatrix[] = {
     {Exchange::Handshake, 32,
-     {told("No reply from the module to command 32"), told("No reply from the module to command 32"),
-      told("No reply from the module to command 32"),
+     {told("No reply from the module: is it powered"), told("No reply from the module: is it powered"),
+      told("No reply from the module: is it powered"),
       unnoticed("the capacity reply has no check: its first six bytes are taken, whatever they are"), works(),
       na(kNoAck), told(kLost)}},
     {Exchange::RecordRead, 23,
-     {told("No reply from the module to command 23"), told("No reply from the module to command 23"),
-      told("No reply from the module to command 23"),
+     {told("No reply to the extra coding read"), told("No reply to the extra coding read"),
+      told("No reply to the extra coding read"),
       unnoticed("a record reply's header bytes are not examined: the bytes are read as the record"), works(),
       na(kNoAck), told(kLost)}},
     // The module answers no save: faults of its replies leave a save untouched.
@@ -85,8 +85,8 @@ const Row kMatrix[] = {
      {works(), works(), works(), works(), works(), na("the module does not answer a save"), told(kLost)}},
     // Garbage: the header byte 00, then a length of 255 the reply never reaches.
     {Exchange::ConfigRead, 24,
-     {told("No reply from the module to command 24"), told("No reply from the module to command 24"),
-      told("No reply from the module to command 24"), told("No reply from the module to command 24"), works(),
+     {told("No reply to the configuration read"), told("No reply to the configuration read"),
+      told("No reply to the configuration read"), told("No reply to the configuration read"), works(),
       na(kNoAck), told(kLost)}},
     // Stray bytes before an acknowledgement are skipped until its lead byte.
     {Exchange::ImageUpload, sim::kImageChunk,
@@ -95,12 +95,13 @@ const Row kMatrix[] = {
       told(kLost)}},
     // Garbage: the count becomes 0xFF00 bytes, which never come.
     {Exchange::DbDownload, 66,
-     {told("Service database download stopped: no answer from the module to command 66"),
-      told("Service database download stopped: no answer from the module to command 66"),
+     {told("Service database download stopped: no answer from the module"),
+      told("Service database download stopped: no answer from the module"),
       told("Service database download stopped: the module sent"), told("Service database download stopped"),
       works(), na(kNoAck), told(kLost)}},
     {Exchange::DbUpload, 70,
-     {told("Service database upload stopped: no answer from the module to command 69"),
+     {told("Service database upload stopped: no answer from the module to the request to take a new service "
+           "database"),
       told("Service database upload stopped: no answer from the module to record 1"),
       told("Service database upload stopped: no answer from the module to record 1"),
       told("Service database upload stopped: the module answered 0x00 instead of 0x46 to record 1"), works(),
@@ -266,6 +267,7 @@ protected:
         case Exchange::DbUpload:
             showTab("TabSheet18");
             h().click("BitBtn63");
+            h().answerConfirmation(QMessageBox::Yes);
             break;
         }
     }

@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
 
 #include "tests/support/WindowHarness.h"
 #include "transfer/ServiceDb.h"
@@ -202,6 +203,8 @@ TEST(MaintenanceEndToEnd, DownloadEditDeleteAddUpload) {
 
     h.mark();
     h.click("BitBtn63");
+    EXPECT_EQ(h.answerConfirmation(QMessageBox::Yes),
+              "The module's service database will be erased and replaced by the 5 items of \"to.bin\".");
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x45}));
     const Bytes first = h.nextFrame();
     ASSERT_EQ(first.size(), 132u);
@@ -391,14 +394,182 @@ TEST(MaintenanceUpload, AWrongAcknowledgementEndsItSayingHowFarItGot) {
     ASSERT_TRUE(h.connect());
     p.show();
     h.click("BitBtn63");
+    h.answerConfirmation(QMessageBox::Yes);
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x45}));
     EXPECT_EQ(h.nextFrame().size(), 132u);
     QString error;
     ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = p.takeError()).isEmpty(); }));
     EXPECT_EQ(error, "Service database upload stopped: the module answered 0x00 instead of 0x46 to record 1. "
-                     "The module took 0 of 3 records.");
+                     "The module took 0 of 3 records; upload again to give it the whole database.");
     EXPECT_TRUE(h.framesAfter(300).empty()) << "no record after the refused one";
     EXPECT_TRUE(p.idle());
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(4) == "1000"; }))
+        << "the state panel follows the state the error left, not " << h.window().statusText(4).toStdString();
+}
+
+// The fence: the "↑" key, which the module does not answer.
+const Bytes kFence{0xA6, 0x01, 0x02};
+
+std::vector<std::array<uint8_t, 128>> moduleDatabase(WindowHarness& h) {
+    std::vector<std::array<uint8_t, 128>> out;
+    h.sim().withState([&](sim::ModuleState& s) { out = s.serviceDb; });
+    return out;
+}
+
+// "3.Upload DB" erases the module's database first: it asks, and a file that cannot take
+// the database's place is refused before anything goes out. Each case ends with the
+// fence as the next frame and the module's database as it was.
+TEST(MaintenanceDataLoss, UploadAsksFirstAndRefusesAFileThatIsNoDatabase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WindowHarness h({}, inFolder(dir));
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    const auto before = moduleDatabase(h);
+    Bytes unmarked = db::serialize({kOil, kBrakes});
+    unmarked[128] = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString question;  // asks this and is cancelled
+        QString error;     // or refuses with this
+    };
+    const QString path = p.path();
+    const Case cases[] = {
+        {"cancelled", [&] { writeDb(dir.path(), db::serialize({kOil, kBrakes})); },
+         "The module's service database will be erased and replaced by the 2 items of \"to.bin\".", {}},
+        {"the last item deleted",
+         [&] {
+             writeDb(dir.path(), db::serialize({kOil}));
+             p.page()->LoadTODB();
+             h.click("SpeedButton4");
+             ASSERT_EQ(p.file().size(), 0u);
+         },
+         {}, "\"" + path + "\" holds no service items; the module's database is not erased for nothing. Nothing was "
+             "sent to the module."},
+        {"whole records missing", [&] { writeDb(dir.path(), Bytes(200, 0x25)); }, {},
+         "\"" + path + "\" is not a service database: its 200 bytes are not whole records of 128 bytes. Nothing was "
+         "sent to the module."},
+        {"a record without the mark", [&] { writeDb(dir.path(), unmarked); }, {},
+         "\"" + path + "\" is not a service database: record 2 of 2 lacks the service item mark. Nothing was sent to "
+         "the module."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        h.mark();
+        h.click("BitBtn63");
+        if (!c.question.isEmpty()) EXPECT_EQ(h.answerConfirmation(QMessageBox::Cancel), c.question);
+        EXPECT_EQ(p.takeError(), c.error);
+        h.click("BitBtn21");
+        EXPECT_EQ(h.nextFrame(), kFence) << "nothing was sent before the fence";
+        EXPECT_EQ(moduleDatabase(h), before);
+        EXPECT_TRUE(WindowHarness::waitFor([&] { return p.idle(); }));
+    }
+}
+
+// After every edit the highlighted row, the editors and the item "2.Save Record" writes
+// are the same item.
+TEST(MaintenanceDataLoss, TheHighlightTheEditorsAndTheItemSavedAreOneItem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeDb(dir.path(), db::serialize({kOil, kBrakes}));
+    WindowHarness h({}, inFolder(dir));
+    Page p(h);
+    ASSERT_TRUE(h.connect());
+    p.show();
+    p.select(0);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int highlighted;
+        QString editorName;
+        std::vector<ServiceItem> file;
+    };
+    const ServiceItem coolant{"Coolant", 40000, 0, 730};
+    const ServiceItem coolantEdited{"Coolant", 45000, 0, 730};
+    const Step steps[] = {
+        {"an item added after picking the first",
+         [&] {
+             p.edit("Coolant", 40000, 0, 730);
+             h.click("SpeedButton3");
+         },
+         2, "Coolant", {kOil, kBrakes, coolant}},
+        {"the added item edited and saved",
+         [&] {
+             p.km()->setValue(45000);
+             h.click("BitBtn62");
+         },
+         2, "Coolant", {kOil, kBrakes, coolantEdited}},
+        {"the highlighted last item deleted", [&] { h.click("SpeedButton4"); }, 1, "Brake fluid", {kOil, kBrakes}},
+        {"saved after the deletion", [&] { h.click("BitBtn62"); }, 1, "Brake fluid", {kOil, kBrakes}},
+        {"the first picked, the last deleted", [&] {
+             p.select(0);
+             h.click("SpeedButton4");
+         },
+         0, "Engine oil", {kOil}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        ASSERT_EQ(p.list()->selectedItems().size(), 1);
+        EXPECT_EQ(p.list()->row(p.list()->selectedItems().front()), s.highlighted);
+        EXPECT_EQ(p.list()->currentRow(), s.highlighted);
+        EXPECT_EQ(p.name()->text(), s.editorName);
+        EXPECT_EQ(p.fileItems(), s.file);
+    }
+}
+
+// While a download or upload runs the list cannot change; a link lost in the middle ends
+// the transfer with a message, to.bin stays as it was and the list can change again.
+TEST(MaintenanceDataLoss, TheListCannotChangeWhileATransferRunsAndALostLinkEndsIt) {
+    struct Case {
+        const char* what;
+        sim::Faults faults;
+        const char* button;
+        QString tooltip;
+        QString error;
+    };
+    sim::Faults shortDownload, unacknowledged;
+    shortDownload.shortBy[0x42] = 100;
+    unacknowledged.noReply.insert(0x46);
+    const Case cases[] = {
+        {"download", shortDownload, "BitBtn54", "The list cannot change while 1.Download DB replaces it.",
+         "Service database download stopped: the link to the module was lost. \"to.bin\" was not changed."},
+        {"upload", unacknowledged, "BitBtn63", "The list cannot change while 3.Upload DB sends it.",
+         "Service database upload stopped: the link to the module was lost. The module took 0 of 2 records; upload "
+         "again to give it the whole database."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        writeDb(dir.path(), db::serialize({kOil, kBrakes}));
+        WindowHarness h(c.faults, inFolder(dir));
+        Page p(h);
+        ASSERT_TRUE(h.connect());
+        p.show();
+        const Bytes before = p.file();
+        h.click(c.button);
+        if (std::string(c.button) == "BitBtn63") h.answerConfirmation(QMessageBox::Yes);
+        ASSERT_TRUE(WindowHarness::waitFor([&] { return !h.find<QPushButton>("SpeedButton3")->isEnabled(); }));
+        for (const char* edit : {"SpeedButton3", "SpeedButton4", "BitBtn62"}) {
+            EXPECT_FALSE(h.find<QPushButton>(edit)->isEnabled()) << edit;
+            EXPECT_EQ(h.find<QPushButton>(edit)->toolTip(), c.tooltip) << edit;
+        }
+        p.edit("Coolant", 40000, 0, 730);
+        p.page()->addItem();
+        EXPECT_EQ(p.file(), before) << "an edit meanwhile changes nothing";
+        h.sim().hangup();
+        QString error;
+        ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = p.takeError()).isEmpty(); }, 5000));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(p.file(), before);
+        EXPECT_TRUE(p.idle());
+        EXPECT_TRUE(h.find<QPushButton>("SpeedButton3")->isEnabled());
+        EXPECT_EQ(p.names(), (QStringList{"Engine oil", "Brake fluid"}));
+    }
 }
 
 }  // namespace

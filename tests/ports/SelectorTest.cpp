@@ -3,6 +3,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -247,6 +248,47 @@ TEST(PortSelector, PortGivenAsALinkIsTheOneChosenAtStart) {
     ui::TForm3 window(std::move(options));
     EXPECT_EQ(window.comm().DeviceCount(), 2) << "listed once";
     EXPECT_EQ(window.comm().PortName(), real) << "the port Connect opens";
+}
+
+// Without --port the window takes the one port the system lists, as the command line
+// does; with none or several it asks for a choice, and never tries a "COM3" of nowhere.
+TEST(PortSelector, WithoutAPortGivenTheOnlyListedOneIsChosen) {
+    struct Case {
+        const char* what;
+        std::vector<serial::FoundPort> ports;
+        std::string chosen;  // empty: none, Connect says why
+        QString says;
+    };
+    const serial::FoundPort usb{"ttyUSB0", "/dev/orvanta-test-ttyUSB0", "FT232R USB UART", "FTDI", "ftdi_sio"};
+    const serial::FoundPort uart{"ttyS0", "/dev/orvanta-test-ttyS0", "16550A UART", "", "serial"};
+    const Case cases[] = {
+        {"one port", {usb}, usb.path, {}},
+        {"none", {}, {}, "No serial port found: plug in the adapter (or pair the Bluetooth module), then press "
+                         "\"Connect\"."},
+        {"two", {uart, usb}, {}, "Choose the module's port in the list above, then press \"Connect\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::WindowOptions options;
+        options.portSource = std::make_unique<ListedPorts>(c.ports);
+        ui::TForm3 window(std::move(options));
+        auto* box = window.findChild<ui::TnrDeviceBox*>("nrDeviceBox1");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(window.comm().PortChosen(), !c.chosen.empty());
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(window.comm().PortName(), c.chosen);
+            EXPECT_EQ(box->currentIndex(), 0);
+            continue;
+        }
+        EXPECT_EQ(box->currentIndex(), -1);
+        window.connectToModule();
+        EXPECT_FALSE(window.loop().Running());
+        auto* line = window.findChild<QLabel*>("LinkState");
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text(), c.says);
+        EXPECT_EQ(window.statusText(1), c.says);
+        EXPECT_FALSE(line->text().contains("COM"));
+    }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(DiagParamRecord, ReadShowsKnownCodesAndLeavesUnknownOnes) {
     const Case cases[] = {
         {0, 1, 23, true, 1},            // dashboard
         {2, 1, 2, true, 2},             // "Voltage" from the transmission
-        {3, 1, 23, true, 1},            // "EGT1" maps 23 to an item its box does not have
+        {3, 1, 23, true, std::nullopt},  // "EGT1" maps 23 to an item its box does not have: unlisted
         {7, 1, 1, true, std::nullopt},  // "Transmit temp." knows only code 2
         {9, 2, 23, false, std::nullopt},  // in-use byte 2 is not in use
         {10, 0, 0, false, std::nullopt},

@@ -183,6 +183,7 @@ TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCodeAndEachSe
     h.click("Button18342");
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.find<QMessageBox>("LoginWarning") != nullptr; }));
     EXPECT_EQ(h.find<QMessageBox>("LoginWarning")->text(), "Invalide login");
+    EXPECT_EQ(h.find<QMessageBox>("LoginWarning")->standardButtons(), QMessageBox::Ok) << "a message, not a question";
     EXPECT_FALSE(box->isEnabled());
 
     code->setValue(39772);
@@ -241,6 +242,62 @@ TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCodeAndEachSe
     code->setValue(10000);
     h.click("Button18342");
     EXPECT_TRUE(box->isEnabled());
+}
+
+// Confirmed while there is no connection, a Set sends nothing and so does not lock
+// itself: it is still there to use once connected, and nothing goes out by surprise.
+TEST_F(RecordPageRequests, ASetConfirmedWithoutAConnectionStaysUsable) {
+    h.click("Button3");
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
+    h.find<ui::SpinEdit>("LoginSpinEdit")->setValue(39772);
+    h.click("Button18342");
+    for (const char* set : {"Button5122222", "Button6errr"}) {
+        SCOPED_TRACE(set);
+        h.click(set);
+        ASSERT_TRUE(answer(h, QMessageBox::Yes));
+        EXPECT_TRUE(h.find<QAbstractButton>(set)->isEnabled());
+        EXPECT_EQ(h.window().statusText(1), "Not connected: press \"Connect\" first. Nothing was sent.");
+    }
+    ASSERT_TRUE(h.connect());
+    h.click("BitBtn21");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02})) << "only the fence";
+    EXPECT_TRUE(h.find<QAbstractButton>("Button5122222")->isEnabled());
+}
+
+// Each read and save says what it did once it has: what the reply brought, or what went
+// out. A message about another page does not stay when the page changes.
+TEST_F(RecordPageRequests, EveryReadAndSaveSaysWhatItDid) {
+    struct Row {
+        const char* button;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"BitBtn22", "Read the configuration from the module"},
+        {"BitBtn23", "Sent the configuration to the module"},
+        {"BitBtn53", "Read the start-up logo settings from the module"},
+        {"BitBtn49", "Sent the start-up logo settings to the module"},
+        {"BitBtn28", "Read the extra coding from the module"},
+        {"BitBtn29", "Sent the extra coding to the module"},
+        {"BitBtn26", "Read the turbo timer from the module"},
+        {"BitBtn27", "Sent the turbo timer to the module"},
+        {"BitBtn24", "Read the gear ratios from the module"},
+        {"BitBtn25", "Sent the gear ratios to the module"},
+        {"BitBtn53234242134214", "Read the extended sensor inputs from the module"},
+        {"BitBtn60qwrqerqeqw", "Sent the extended sensor inputs to the module"},
+        {"BitBtn92222", "Read the user calibration from the module"},
+        {"BitBtn20", "Sent the user calibration to the module"},
+        {"BitBtn61", "Sent the installer's name and date to the module"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.button);
+        h.click(r.button);
+        EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(1) == r.says; }))
+            << h.window().statusText(1).toStdString();
+        test::settle(h);
+    }
+    auto* pages = h.find<QTabWidget>("cxPageControl1");
+    pages->setCurrentIndex(pages->currentIndex() == 0 ? 2 : 0);
+    EXPECT_EQ(h.window().statusText(1), "") << "the message went with its page";
 }
 
 TEST_F(RecordPageRequests, HardwareVersionThatIsNoNumberIsRefusedBeforePosting) {

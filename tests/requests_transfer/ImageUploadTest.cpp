@@ -39,7 +39,7 @@ struct Observer : LoopObserver, HandshakeView, transfer::ImageUploadView {
         messages.push_back(text);
         panels[1] = text;
     }
-    void uploadStarted(uint32_t size) override {
+    void uploadStarted(const std::string&, uint32_t size) override {
         maximum = size;
         position = 0;
     }
@@ -182,8 +182,8 @@ struct Case {
 
 TEST_F(ImageUploadTest, UploadsAsTheModuleSeesThem) {
     const Case cases[] = {
-        {"empty file: one chunk", {{0, 0}}, false, {}, {0}, {1},
-         {"Loading file row1.imz to External Flash...", "File row1.imz written"}, 0},
+        {"empty file: refused, nothing sent", {{0, 0}}, false, {}, {}, {},
+         {"File row1.imz is empty: nothing was sent, and slot 0 keeps what it holds"}, std::nullopt},
         {"whole chunks", {{2, 3 * 1024}}, false, {}, {1}, {3},
          {"Loading file row3.imz to External Flash...", "File row3.imz written"}, 3072},
         {"1025 bytes: byte 1024 then 1023 zeros", {{7, 1025}}, false, {}, {7}, {2},
@@ -197,9 +197,11 @@ TEST_F(ImageUploadTest, UploadsAsTheModuleSeesThem) {
          {"Loading file row2.imz to External Flash...", "File row2.imz written"}, 2000},
         {"sum mismatch: error, then the next queued file", {{0, 3000}, {4, 10}}, true, with([](Script& s) { s.badSumAtChunk = 1; }), {0, 2},
          {2, 1},
-         {"Loading file row1.imz to External Flash... (file 1 of 2)", "File row1.imz error",
+         {"Loading file row1.imz to External Flash... (file 1 of 2)",
+          "File row1.imz error: the module's sum of a chunk differed, so slot 0 holds only part of the file. Send it "
+          "again; if that fails too, check the cable or the link.",
           "Loading file row5.imz to External Flash... (file 2 of 2)", "File row5.imz written",
-          "1 of 2 files written; not written: row1.imz"},
+          "1 of 2 files written; not written: row1.imz (the module's sum of a chunk differed; the rest was not sent)"},
          10},
         {"send-all with nothing chosen", {}, true, {}, {}, {}, {}, std::nullopt},
         {"send-all of rows 2 and 7: slot 4, then slot 3", {{6, 100}, {1, 1024}}, true, {}, {4, 3}, {1, 1},
@@ -208,7 +210,7 @@ TEST_F(ImageUploadTest, UploadsAsTheModuleSeesThem) {
          100},
         {"missing file: said so, nothing sent, the next file", {{0, -1}, {3, 5}}, true, {}, {5}, {1},
          {"File row1.imz not found", "Loading file row4.imz to External Flash... (file 2 of 2)",
-          "File row4.imz written", "1 of 2 files written; not written: row1.imz"},
+          "File row4.imz written", "1 of 2 files written; not written: row1.imz (not found)"},
          5},
         {"missing file, alone", {{5, -1}}, false, {}, {}, {}, {"File row6.imz not found"}, std::nullopt},
         {"start never accepted: failed, the next file", {{0, 10}, {2, 10}}, true, with([](Script& s) { s.neverAccept = true; }), {0, 1},
@@ -216,7 +218,9 @@ TEST_F(ImageUploadTest, UploadsAsTheModuleSeesThem) {
          {"Loading file row1.imz to External Flash... (file 1 of 2)",
           "No answer from the module while writing row1.imz",
           "Loading file row3.imz to External Flash... (file 2 of 2)",
-          "No answer from the module while writing row3.imz", "0 of 2 files written; not written: row1.imz, row3.imz"},
+          "No answer from the module while writing row3.imz",
+          "0 of 2 files written; not written: row1.imz (no answer from the module), row3.imz (no answer from the "
+          "module)"},
          10},
         {"acknowledgements stop", {{4, 5000}}, false, with([](Script& s) { s.silentAtChunk = 2; }), {2}, {3},
          {"Loading file row5.imz to External Flash...", "No answer from the module while writing row5.imz"}, 5000},
@@ -342,7 +346,8 @@ TEST_F(ImageUploadTest, NoAnswerIsCountedFromTheLastByteAndAnotherRequestAbandon
     EXPECT_EQ(state(), kIdleState);
     EXPECT_FALSE(upload->holdsFile());
 
-    // A request posted in the middle replaces the upload; the module is not told.
+    // A request posted in the middle replaces the upload; the module is not told, the
+    // user is: where it stopped, and that the slot holds part of the file.
     loop.Post(state::ImageUpload);
     clock.run();
     port.feed({0xA3, 0x00});
@@ -353,7 +358,10 @@ TEST_F(ImageUploadTest, NoAnswerIsCountedFromTheLastByteAndAnotherRequestAbandon
     clock.run();
     EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x18}));
     clock.advance(2 * kImageNoAnswerMs);
-    EXPECT_EQ(view.messages.size(), said) << "an abandoned upload reports nothing";
+    ASSERT_EQ(view.messages.size(), said + 1);
+    EXPECT_EQ(view.messages.back(), "Stopped writing row1.imz at 1024 of 4096 bytes: another request came first. Slot "
+                                    "0 holds only part of it; send it again.");
+    EXPECT_FALSE(upload->holdsFile());
     EXPECT_EQ(state(), state::VariableHeader);
 }
 

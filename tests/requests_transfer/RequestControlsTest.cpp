@@ -96,7 +96,7 @@ TEST(RequestControls, EachButtonPostsItsStateCommandAndFrame) {
         {"BitBtn35", "Wipe system sector", req::EraseConfig, test::kNoParam, Bytes{0xA6, 0x01, 16}, true},
         // The download writes "to.bin" into the window's data folder; the upload sends it.
         {"BitBtn54", "1.Download DB", req::DownloadDb, test::kNoParam, Bytes{0xA6, 0x01, 66}},
-        {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, Bytes{0xA6, 0x01, 69}},
+        {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, Bytes{0xA6, 0x01, 69}, true},
         {"BitBtn70", "1. Read Config", rec::Polling.read, test::kNoParam, Bytes{0xA6, 0x01, 73}},
         {"BitBtn83", "4. Read ", rec::DiagParams.read, test::kNoParam, Bytes{0xA6, 0x01, 105}},
         {"BitBtn18", "Reboot", req::Reboot, test::kNoParam, Bytes{0xA6, 0x01, 26}},  // last: it ends the connection
@@ -128,7 +128,7 @@ TEST(RequestControls, SavesBeforeAnyReadSendTheStartingEditors) {
     for (const test::RequestControl& r : rows) test::expectRequest(h, r);
 }
 
-TEST(RequestControls, DownloadEmptiesTheItemListEvenWithoutAConnection) {
+TEST(RequestControls, DownloadWithoutAConnectionKeepsTheListAndSaysSo) {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     QFile file(QDir(data.path()).filePath("to.bin"));
@@ -148,14 +148,14 @@ TEST(RequestControls, DownloadEmptiesTheItemListEvenWithoutAConnection) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 2);
     h.click("BitBtn54");
-    EXPECT_EQ(list->count(), 0);
-    EXPECT_EQ(h.window().session().request.ConnState, connection::req::DownloadDb.state);
-    EXPECT_EQ(file.size(), 256) << "\"to.bin\" waits for the module's database";
-
-    // The download never runs without a connection: an edit now must not rewrite
-    // "to.bin" from the emptied list; the list comes back instead.
-    h.click("BitBtn54");
-    h.click("SpeedButton4");  // "- Delete Last Items"
+    EXPECT_EQ(list->count(), 2) << "nothing will replace the list";
+    EXPECT_EQ(h.window().session().request.ConnState, connection::kIdleState);
+    EXPECT_EQ(h.window().statusText(1), "Not connected: press \"Connect\" first. Nothing was sent.");
+    EXPECT_TRUE(h.find<QPushButton>("SpeedButton4")->isEnabled());
+    // Connected later, the download does not run by surprise: the first frame is the fence.
+    ASSERT_TRUE(h.connect());
+    h.click("BitBtn21");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02}));
     EXPECT_EQ(file.size(), 256);
     EXPECT_EQ(list->count(), 2);
 }
@@ -173,10 +173,11 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.button);
         WindowHarness h;
-        connectAndDisconnect(h);
+        ASSERT_TRUE(h.connect());
         auto& rq = h.window().session().request;
-        // An earlier request stays as it was when the question is cancelled.
-        h.click("Button18sss333");
+        // Cancel leaves the request fields as they were and sends nothing: the next frame
+        // is the fence's.
+        const connection::RequestFields before = rq;
         h.click(r.button);
         QMessageBox* box = waitForConfirmation(h);
         ASSERT_TRUE(box);
@@ -185,11 +186,13 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
         box->button(QMessageBox::Cancel)->click();
         EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); }));
-        EXPECT_EQ(rq.ConnState, connection::req::LowSpiSpeed.state);
-        EXPECT_EQ(rq.RequestCommand, connection::req::LowSpiSpeed.command);
+        EXPECT_EQ(rq.ConnState, before.ConnState);
+        EXPECT_EQ(rq.RequestCommand, before.RequestCommand);
+        h.click("BitBtn21");
+        EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02}));
+        test::settle(h);
 
         // Yes sends the bare command through state 50.
-        ASSERT_TRUE(h.connect());
         h.click(r.button);
         box = waitForConfirmation(h);
         ASSERT_TRUE(box);
@@ -238,7 +241,8 @@ TEST(ImageRows, ChooseEnablesSendAndSendUploadsToTheRowsSlot) {
         auto* box = h.find<QLineEdit>(r.box);
         auto* send = h.find<QPushButton>(r.send);
         ASSERT_TRUE(box && send);
-        EXPECT_EQ(box->text(), "Select file....");
+        EXPECT_EQ(box->text(), "") << "the prompt is a placeholder, not a name";
+        EXPECT_EQ(box->placeholderText(), "Select file....");
         EXPECT_FALSE(send->isEnabled());
         EXPECT_EQ(send->toolTip(), "Choose an existing file with \"...\" first");
         EXPECT_EQ(h.find<QPushButton>(r.choose)->text(), "...");
@@ -314,28 +318,39 @@ TEST(ImageRows, SendAllQueuesTheRowsWhoseSendIsEnabled) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     WindowHarness h;
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());
     auto* page = h.find<QWidget>("TabSheet4");
     ASSERT_TRUE(page);
     auto upload = page->property("ImageUploadRequest").value<std::shared_ptr<transfer::ImageUploadRequest>>();
     ASSERT_TRUE(upload);
-    auto& rq = h.window().session().request;
     EXPECT_EQ(h.find<QPushButton>("BitBtn772333")->text(), "Send all disk images");
 
+    // Nothing chosen: nothing sent, the next frame is the fence's.
     h.click("BitBtn772333");
+    test::settle(h);
     EXPECT_EQ(upload->UploadQueue, 0);
-    EXPECT_EQ(rq.ConnState, 248);
+    h.click("BitBtn21");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02}));
+    test::settle(h);
 
-    // Rows 2 and 7; leftovers of an interrupted send-all are dropped.
+    // Rows 2 and 7 (slots 4 and 3); leftovers of an interrupted send-all are dropped.
     ChooserAnswer chooser(makeFile(dir, "fdisk.imz"));
     h.click("BitBtn36");
     chooser.answer(makeFile(dir, "disk3.imz"));
     h.click("BitBtn16");
     upload->UploadQueue = 0xFF;
-    rq.ConnState = connection::kIdleState;
     h.click("BitBtn772333");
+    EXPECT_EQ(h.window().session().request.ConnState, 248);
     EXPECT_EQ(upload->UploadQueue, 0x42);
-    EXPECT_EQ(rq.ConnState, 248);
+    Bytes chunk{0xA4, 0x00, 'i', 'm', 'a', 'g', 'e'};
+    chunk.resize(1026, 0);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x04}));
+    EXPECT_EQ(h.nextFrame(), chunk);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x03}));
+    EXPECT_EQ(h.nextFrame(), chunk);
+    test::settle(h);
+    h.click("BitBtn21");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02})) << "no other row went out";
 }
 
 TEST(FirmwareRows, StayHiddenDisabledAndUnavailable) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -34,6 +35,17 @@ Bytes numbered(size_t n) {
     return b;
 }
 
+// A service database of n records: each starts with the item mark 25 73 DA F2, the
+// rest numbered.
+Bytes database(size_t records) {
+    Bytes b = numbered(records * 128);
+    for (size_t r = 0; r < records; ++r) {
+        const uint8_t mark[4] = {0x25, 0x73, 0xDA, 0xF2};
+        std::copy(mark, mark + 4, b.begin() + long(r * 128));
+    }
+    return b;
+}
+
 class ServiceDbStates : public ::testing::Test {
 protected:
     ServiceDbStates() : loop(port, clock, session, rec) {
@@ -42,7 +54,7 @@ protected:
         path = (dir / "to.bin").string();
         transfer = std::make_unique<ServiceDbTransfer>(
             path, ServiceDbEvents{[this] { ++downloaded; }, [this] { ++stopped; },
-                                  [this](size_t n) { uploaded.push_back(n); }});
+                                  [this](size_t n) { uploaded.push_back(n); }, [this] { ++uploadStopped; }});
         addHandshakeStates(loop, rec);
         addGenericStates(loop, {});
         transfer->addStates(loop.states());
@@ -85,7 +97,7 @@ protected:
     Recorder rec;
     ConnectionLoop loop;
     std::unique_ptr<ServiceDbTransfer> transfer;
-    int downloaded = 0, stopped = 0;
+    int downloaded = 0, stopped = 0, uploadStopped = 0;
     std::vector<size_t> uploaded;
 };
 
@@ -125,7 +137,7 @@ TEST_F(ServiceDbStates, ADownloadThatStopsShortLeavesTheFileAlone) {
     EXPECT_EQ(state(), kIdleState);
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0],
-              "Service database download stopped: no answer from the module to command 66 for 5 seconds. "
+              "Service database download stopped: no answer from the module for 5 seconds. "
               "\"to.bin\" was not changed.");
     // The count and part of the records, then silence; each arrival restarts the wait.
     post(req::DownloadDb);
@@ -146,7 +158,7 @@ TEST_F(ServiceDbStates, ADownloadThatStopsShortLeavesTheFileAlone) {
 }
 
 TEST_F(ServiceDbStates, UploadSendsEveryRecordAndAwaitsAllButTheLastAcknowledgement) {
-    const Bytes file = numbered(1280);
+    const Bytes file = database(10);
     writeTo(file);
     post(req::UploadDb);
     EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x45}));
@@ -166,29 +178,88 @@ TEST_F(ServiceDbStates, UploadSendsEveryRecordAndAwaitsAllButTheLastAcknowledgem
     EXPECT_TRUE(rec.errors.empty());
 }
 
-TEST_F(ServiceDbStates, UploadOfAnEmptyOrUnevenFileCompletesItsLastFrameWithZeros) {
-    writeTo({});
-    post(req::UploadDb);
-    port.takeSent();
-    reply({0x45});
-    EXPECT_EQ(port.takeSent(), recordFrame(0, Bytes(128, 0)));
-    EXPECT_EQ(state(), kIdleState);
+// The module's database is erased before the records go out: a file that is not whole
+// service records must not take its place, and nothing is sent for it.
+TEST_F(ServiceDbStates, UploadOfAFileThatIsNoServiceDatabaseSendsNothing) {
+    Bytes unmarked = database(3);
+    unmarked[2 * 128] = 0;
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"empty", {}, "\"" + path + "\" holds no service items; the module's database is not erased for nothing."},
+        {"uneven", numbered(200),
+         "\"" + path + "\" is not a service database: its 200 bytes are not whole records of 128 bytes."},
+        {"a record without the mark", unmarked,
+         "\"" + path + "\" is not a service database: record 3 of 3 lacks the service item mark."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.errors.clear();
+        writeTo(c.file);
+        post(req::UploadDb);
+        EXPECT_TRUE(port.takeSent().empty());
+        EXPECT_EQ(state(), kIdleState);
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0], c.message + " Nothing was sent to the module.");
+    }
+    EXPECT_TRUE(uploaded.empty());
+}
 
-    const Bytes file = numbered(200);
-    writeTo(file);
-    post(req::UploadDb);
-    port.takeSent();
-    reply({0x45});
-    EXPECT_EQ(port.takeSent(), recordFrame(0, Bytes(file.begin(), file.begin() + 128)));
-    reply({0x46});
-    Bytes last(file.begin() + 128, file.end());
-    last.resize(128, 0);
-    EXPECT_EQ(port.takeSent(), recordFrame(1, last));
-    EXPECT_EQ(uploaded, (std::vector<size_t>{1, 2}));
+// Cut short from outside, a transfer ends with its message and its event: the download
+// leaves to.bin as it was, the upload says how far the module got.
+TEST_F(ServiceDbStates, ATransferCutShortEndsSayingSo) {
+    struct Case {
+        const char* what;
+        Request request;
+        std::function<void()> cut;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"download, link lost", req::DownloadDb, [this] { port.lose(); },
+         "Service database download stopped: the link to the module was lost. \"to.bin\" was not changed."},
+        {"download, another request", req::DownloadDb, [this] { post(req::command(cmd::KeyUp)); },
+         "Service database download stopped: another request was sent before it ended. \"to.bin\" was not "
+         "changed."},
+        {"upload, link lost", req::UploadDb, [this] { port.lose(); },
+         "Service database upload stopped: the link to the module was lost. The module took 2 of 4 records; upload "
+         "again to give it the whole database."},
+        {"upload, Disconnect", req::UploadDb, [this] { loop.Disconnect(); },
+         "Service database upload stopped: the connection was ended. The module took 2 of 4 records; upload again "
+         "to give it the whole database."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!loop.Connected()) test::connectAndGreet(loop, port, clock);
+        writeTo(database(4));
+        rec.errors.clear();
+        stopped = uploadStopped = 0;
+        post(c.request);
+        if (c.request.state == req::DownloadDb.state) {
+            reply({0x80, 0x02});
+            reply(numbered(100));
+        } else {
+            reply({0x45});
+            reply({0x46});
+            reply({0x46});
+        }
+        c.cut();
+        clock.run();
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0], c.message);
+        EXPECT_EQ(stopped + uploadStopped, 1);
+        EXPECT_EQ(fileBytes(), database(4));
+        clock.advance(10000);
+        EXPECT_EQ(rec.errors.size(), 1u) << "no deadline fires for it later";
+    }
+    EXPECT_EQ(downloaded, 0);
+    EXPECT_TRUE(uploaded.empty());
 }
 
 TEST_F(ServiceDbStates, UploadGivesUpSayingHowManyRecordsTheModuleTook) {
-    writeTo(numbered(1280));
+    writeTo(database(10));
     struct Case {
         const char* what;
         size_t acknowledged;  // records acknowledged before the fault
@@ -196,9 +267,12 @@ TEST_F(ServiceDbStates, UploadGivesUpSayingHowManyRecordsTheModuleTook) {
         std::string message;
     };
     const Case cases[] = {
-        {"opening refused", 0, 0x00, "the module answered 0x00 instead of 0x45 to command 69. The module took 0 of 10"},
-        {"opening unanswered", 0, std::nullopt, "no answer from the module to command 69 for 5 seconds. The module "
-                                               "took 0 of 10"},
+        {"opening refused", 0, 0x00,
+         "the module answered 0x00 instead of 0x45 to the request to take a new service database. The module took 0 "
+         "of 10"},
+        {"opening unanswered", 0, std::nullopt,
+         "no answer from the module to the request to take a new service database for 5 seconds. The module took 0 "
+         "of 10"},
         {"record 4 refused", 3, 0x15, "the module answered 0x15 instead of 0x46 to record 4. The module took 3 of 10"},
         {"record 4 unanswered", 3, std::nullopt, "no answer from the module to record 4 for 5 seconds. The module "
                                                 "took 3 of 10"},
@@ -217,7 +291,8 @@ TEST_F(ServiceDbStates, UploadGivesUpSayingHowManyRecordsTheModuleTook) {
         else clock.advance(ServiceDbTransfer::kReplyTimeoutMs);
         EXPECT_EQ(state(), kIdleState);
         ASSERT_EQ(rec.errors.size(), 1u);
-        EXPECT_EQ(rec.errors[0], "Service database upload stopped: " + c.message + " records.");
+        EXPECT_EQ(rec.errors[0], "Service database upload stopped: " + c.message +
+                                     " records; upload again to give it the whole database.");
         clock.advance(10000);
         EXPECT_TRUE(port.takeSent().empty()) << "nothing more is sent";
     }

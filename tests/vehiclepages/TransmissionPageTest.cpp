@@ -97,9 +97,25 @@ TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
     h.click("BitBtn24");
     h.nextFrame();
     test::settle(h);
-    EXPECT_EQ(gear(0), (std::pair{200, 10})) << "0 is held at 1, whose speed 200 gives back 10";
+    EXPECT_EQ(gear(0), (std::pair{200, 1})) << "0 is held at 1, whose speed is 200";
     EXPECT_EQ(gear(1), (std::pair{10, 200}));
     EXPECT_EQ(gear(4), (std::pair{167, 12}));
+}
+
+// A read shows the module's ratio values as they are, whatever the editors held before,
+// and a save right after sends them back unchanged: reading never rewrites the table.
+TEST_F(TransmissionPageTest, AReadShowsTheModulesRatiosAndTheNextSaveSendsThemBack) {
+    ASSERT_TRUE(h.connect());
+    for (size_t i = 0; i < 6; ++i) spin(kSpeeds[i])->setValue(40);  // an earlier edit
+    h.sim().withState([](sim::ModuleState& s) { s.gears = {90, 150, 44, 61, 12, 200}; });
+    h.click("BitBtn24");
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));
+    test::settle(h);
+    const std::pair<int, int> shown[6] = {{22, 90}, {13, 150}, {45, 44}, {33, 61}, {167, 12}, {10, 200}};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(gear(i), shown[i]) << "gear " << i + 1;
+    h.click("BitBtn25");
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x0D, 0x23, 0x5A, 0x00, 0x96, 0x00, 0x2C, 0x00, 0x3D, 0x00,
+                                                    0x0C, 0x00, 0xC8, 0x00}));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ using test::WindowHarness;
 
 namespace {
 
+// What the connection line says, without the word joiners that keep a path on one line.
+QString said(const QLabel* l) { return l->text().remove(QChar(0x2060)); }
+
 QColor boxColour(QWidget* w) {
     QImage img = w->grab().toImage();
     return img.pixelColor(img.width() / 4, img.height() / 2);
@@ -66,7 +69,7 @@ TEST(WindowConnect, RebootEndsTheConnectionAndTheWindowSaysSo) {
     ASSERT_TRUE(state && plug && disk0);
     EXPECT_EQ(state->text(), "Not connected");
     ASSERT_TRUE(h.connect());
-    EXPECT_EQ(state->text().toStdString(), "Connected to " + h.sim().portPath() + " at 921600 bit/s");
+    EXPECT_EQ(said(state).toStdString(), "Connected to " + h.sim().portPath() + " at 921600 bit/s");
     EXPECT_TRUE(plug->isEnabled());
     EXPECT_TRUE(disk0->isEnabled());
 
@@ -75,7 +78,7 @@ TEST(WindowConnect, RebootEndsTheConnectionAndTheWindowSaysSo) {
     EXPECT_EQ(h.nextFrame(), (Bytes{0xAE, 0x00, 0x55}));
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().comm().Active(); }));
     EXPECT_FALSE(h.window().loop().Running());
-    EXPECT_EQ(state->text(), "Not connected");
+    EXPECT_EQ(state->text(), "Not connected. The module is restarting: press \"Connect\" when it is up again.");
     EXPECT_FALSE(plug->isEnabled()) << "the plug is greyed";
     EXPECT_FALSE(disk0->isEnabled()) << "capacities of a module no longer there are greyed";
     EXPECT_EQ(disk0->text(), "8") << "but still shown";
@@ -104,14 +107,30 @@ TEST(WindowConnect, DisconnectWhileWaitingForCapacitiesSendsExitFrame) {
     EXPECT_FALSE(h.window().comm().Active());
 }
 
+// The port being open is not the module answering: until it does, the window says it
+// waits, and after a few seconds what to check.
 TEST(WindowConnect, SilentModuleIsNamedAfterAFewSeconds) {
     sim::Faults f;
     f.silent = true;
     WindowHarness h(f);
+    auto* state = h.find<QLabel>("LinkState");
+    auto* plug = h.find<QLabel>("Image1");
+    ASSERT_TRUE(state && plug);
     h.window().connectToModule();
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().comm().Active(); }));
+    EXPECT_EQ(said(state), "Port open, waiting for the module…");
+    EXPECT_FALSE(plug->isEnabled()) << "no green plug before the module answered";
+    const QString port = QString::fromStdString(h.sim().portPath());
     EXPECT_TRUE(WindowHarness::waitFor(
-        [&] { return h.window().statusText(1) == "No reply from the module to command 32"; }, 6000))
+        [&] {
+            return h.window().statusText(1) ==
+                   "No reply from the module: is it powered, is " + port + " its port, and is the link type right?";
+        },
+        6000))
         << h.window().statusText(1).toStdString();
+    EXPECT_EQ(said(state), "No answer on " + port + ": is the module powered, is this its port, is the link type "
+                           "(UART) right?");
+    EXPECT_FALSE(said(state).contains("Connected"));
     EXPECT_EQ(h.window().statusText(4), "1");
 }
 

@@ -53,6 +53,7 @@ public:
         diag_ = std::make_unique<RecordBinding<diag::Codec>>(
             ctx_, connection::rec::DiagParams, [this] { return diagEditors(); },
             [this](const diag::DiagEditors& e) { showDiag(e); });
+        diag_->whenReadSent = [this] { clearBeforeRead(); };
 
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(8, 8, 8, 8);
@@ -88,7 +89,10 @@ private:
         ComboBox* unit = nullptr;
         SpinEdit* group = nullptr;
         SpinEdit* number = nullptr;
-        std::optional<uint8_t> unshownCode;  // read, not shown, kept until the box is changed
+        // A code read that no item of the box stands for: shown as an item of its own
+        // after the box's items, and sent back while that item is chosen.
+        std::optional<uint8_t> unlistedCode;
+        int listed = 0;  // the box's own items
     };
 
     QWidget* unitPage(size_t u) {
@@ -154,8 +158,7 @@ private:
             r.unit = new ComboBox(q(e.unitBox), units, {}, false, page);
             r.unit->setMinimumContentsLength(22);
             r.unit->setAccessibleName(caption + ": control unit");
-            // The user's choice replaces a code the box could not show.
-            connect(r.unit, QOverload<int>::of(&QComboBox::activated), this, [&r] { r.unshownCode.reset(); });
+            r.listed = e.unitCount;
             r.group = new SpinEdit(q(e.groupBox), diag::kGroupRange.min, diag::kGroupRange.max,
                                    diag::kGroupRange.min, 1, page);
             r.group->setAccessibleName(caption + ": measuring group");
@@ -194,31 +197,48 @@ private:
         diag::DiagEditors e;
         for (size_t i = 0; i < diag::kEntryCount; ++i) {
             const DiagRow& r = diagRows_[i];
-            e.values[i] = {r.inUse->isChecked(), r.unit->itemIndex(), r.group->value(), r.number->value(),
-                           r.unshownCode};
+            const int item = r.unit->itemIndex();
+            const bool unlisted = r.unlistedCode && item == r.listed;
+            e.values[i] = {r.inUse->isChecked(), unlisted ? std::nullopt : std::optional<int>(item), r.group->value(),
+                           r.number->value(), unlisted ? r.unlistedCode : std::nullopt};
         }
         return e;
     }
 
-    // A unit code the entry does not know leaves its box as it is.
+    // Every unit code is shown: one the box has no item for gets an item of its own.
     void showDiag(const diag::DiagEditors& e) {
         for (size_t i = 0; i < diag::kEntryCount; ++i) {
             const diag::DiagValue& v = e.values[i];
             DiagRow& r = diagRows_[i];
             r.inUse->setChecked(v.inUse);
-            if (v.unit) r.unit->setItemIndex(*v.unit);
-            r.unshownCode = v.unshownCode;
+            dropUnlisted(r);
+            if (v.unshownCode) {
+                r.unlistedCode = v.unshownCode;
+                r.unit->addItem(q(diag::unlistedUnitText(*v.unshownCode)));
+                r.unit->setItemIndex(r.listed);
+            } else {
+                r.unit->setItemIndex(v.unit.value_or(-1));
+            }
             r.group->setClamped(v.group);
             r.number->setClamped(v.number);
         }
     }
 
-    // "4. Read ": the unit boxes of the first eight entries are emptied first, so a code
-    // they do not know leaves them empty rather than showing the earlier unit.
-    void readDiag() {
-        for (size_t i = 0; i < diag::kEntryCount; ++i)
-            if (diag::kEntries[i].clearedBeforeRead) diagRows_[i].unit->setItemIndex(-1);
-        diag_->read();
+    static void dropUnlisted(DiagRow& r) {
+        r.unlistedCode.reset();
+        while (r.unit->count() > r.listed) r.unit->removeItem(r.unit->count() - 1);
+    }
+
+    void readDiag() { diag_->read(); }
+
+    // Once "4. Read " has gone out, the unit boxes of the first eight entries are emptied
+    // until the reply shows what the module holds.
+    void clearBeforeRead() {
+        for (size_t i = 0; i < diag::kEntryCount; ++i) {
+            if (!diag::kEntries[i].clearedBeforeRead) continue;
+            dropUnlisted(diagRows_[i]);
+            diagRows_[i].unit->setItemIndex(-1);
+        }
     }
 
     PageContext& ctx_;

@@ -67,24 +67,36 @@ QVBoxLayout* column(QWidget* parent = nullptr) {
     return v;
 }
 
-QString chooseFile(QWidget* parent, const char* name, QFileDialog::AcceptMode mode) {
+QString chooseFile(QWidget* parent, const char* name, QFileDialog::AcceptMode mode, const QString& start) {
     QFileDialog dialog(parent);
     dialog.setObjectName(name);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter("backup config (*.cfg78)");
     dialog.setDefaultSuffix("cfg78");
-    dialog.setDirectory(QDir::homePath());
+    const QFileInfo info(start);
+    if (info.isDir()) {
+        dialog.setDirectory(info.absoluteFilePath());
+    } else {
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
+
+QString quoted(const QString& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
 ConfigPage::ConfigPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName("TabSheet1");
-    chooseSaveFile = [this] { return chooseFile(ctx_.window, "SDC", QFileDialog::AcceptSave); };
-    chooseOpenFile = [this] { return chooseFile(ctx_.window, "ODC", QFileDialog::AcceptOpen); };
+    chooseSaveFile = [this](const QString& start) {
+        return chooseFile(ctx_.window, "SDC", QFileDialog::AcceptSave, start);
+    };
+    chooseOpenFile = [this](const QString& start) {
+        return chooseFile(ctx_.window, "ODC", QFileDialog::AcceptOpen, start);
+    };
     // The configuration reply is read by the shared variable-length states (the handshake
     // uses them too); the window hands it over through ParseSys.
     binding_ = std::make_unique<RecordBinding<sys::Codec>>(
@@ -348,7 +360,9 @@ QWidget* ConfigPage::buildBackup() {
     v->setSpacing(4);
     backupFile_ = new QLineEdit("Config.Cfg", g);
     backupFile_->setObjectName("Edit17");
-    backupFile_->setToolTip("Backup file read by \"4.Read from file\" without asking, when it exists");
+    backupFile_->setToolTip("Backup file: \"4.Read from file\" reads it without asking when it exists; "
+                            "\"5.Save to file\" offers it. A name without a folder is in the current folder.");
+    backupFile_->setAccessibleName("Backup file");
     auto* read = makeButton("BitBtn75", "4.Read from file", g);
     auto* save = makeButton("BitBtn76", "5.Save to file", g);
     connect(read, &QPushButton::clicked, this, &ConfigPage::readFromFile);
@@ -462,26 +476,48 @@ void ConfigPage::eraseConfig() {
 // What was packed before a bad text stays in SysRecord; nothing is sent.
 void ConfigPage::saveConfig() { binding_->save(); }
 
+QString ConfigPage::backupPath() const {
+    const QString text = backupFile_->text().trimmed();
+    return text.isEmpty() ? QDir::currentPath() : QFileInfo(QDir::current(), text).absoluteFilePath();
+}
+
 void ConfigPage::saveToFile() {
-    const QString path = chooseSaveFile ? chooseSaveFile() : QString();
+    // The dialog offers the name in the box, in its folder (the current one for a bare
+    // name); a box that names a folder opens the dialog in it.
+    const QString start = backupPath();
+    if (QFileInfo(start).isDir())
+        ctx_.showStatus(QString("%1 is a folder: choose a name for the backup file in it.").arg(quoted(start)));
+    const QString path = chooseSaveFile ? chooseSaveFile(start) : QString();
     if (path.isEmpty()) return;
     try {
         records::saveSysBackup(QFile::encodeName(path).toStdString(), ctx_.session.SysRecord);
     } catch (const records::BackupFileError& err) {
         ctx_.showError(QString::fromLocal8Bit(err.what()));
+        return;
     }
+    backupFile_->setText(QDir::toNativeSeparators(path));
+    ctx_.showStatus(QString("Saved the configuration (as last read, loaded or saved) to %1").arg(path));
 }
 
 void ConfigPage::readFromFile() {
     // A relative name is taken relative to the program's current directory.
     QString path = backupFile_->text();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        path = chooseOpenFile ? chooseOpenFile() : QString();
+        const QString start = backupPath();
+        if (QFileInfo(start).isDir())
+            ctx_.showStatus(QString("%1 is a folder, not a backup file: choose a backup file in it.").arg(quoted(start)));
+        path = chooseOpenFile ? chooseOpenFile(start) : QString();
         if (path.isEmpty()) return;
         backupFile_->setText(path);
     }
     // A file of another size is most likely not a configuration backup: say so first.
+    // An empty one holds nothing to load at all.
     const qint64 size = QFileInfo(path).size();
+    if (QFileInfo(path).isFile() && size == 0) {
+        ctx_.showError(QString("%1 is empty: it holds no configuration. Nothing was loaded.")
+                           .arg(quoted(QFileInfo(path).fileName())));
+        return;
+    }
     if (QFileInfo(path).isFile() && size != static_cast<qint64>(records::kSysRecordSize)) {
         const QString what = size < static_cast<qint64>(records::kSysRecordSize)
                                  ? QString("only its %1 bytes replace the start of the configuration shown").arg(size)
@@ -503,6 +539,7 @@ void ConfigPage::loadBackup(const QString& path) {
         return;
     }
     ParseSys();
+    ctx_.showStatus(QString("Loaded %1: press \"2.Save Config\" to send it to the module").arg(path));
 }
 
 

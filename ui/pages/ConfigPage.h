@@ -29,10 +29,11 @@ class ConfigPage : public QWidget {
 public:
     explicit ConfigPage(PageContext& ctx, QWidget* parent = nullptr);
 
-    // The file dialogs: each returns the chosen path, or an empty text when the user
-    // cancels. They start as the real dialogs; tests put their own choice in.
-    std::function<QString()> chooseSaveFile;  // "5.Save to file"
-    std::function<QString()> chooseOpenFile;  // "4.Read from file"
+    // The file dialogs: each opens on start (a file to offer, or a folder to show) and
+    // returns the chosen path, or an empty text when the user cancels. They start as the
+    // real dialogs; tests put their own choice in.
+    std::function<QString(const QString& start)> chooseSaveFile;  // "5.Save to file"
+    std::function<QString(const QString& start)> chooseOpenFile;  // "4.Read from file"
 
     // Unpacks SysRecord into the editors (after a reply, or a backup file loaded).
     void ParseSys();
@@ -61,6 +62,8 @@ private:
     QWidget* buildBackup();
     std::array<ComboBox*, 11> emptiedByParse() const;
     void loadBackup(const QString& path);
+    // The box's name as a full path, relative names taken in the current folder.
+    QString backupPath() const;
 
     PageContext& ctx_;
     std::unique_ptr<RecordBinding<records::sys::Codec>> binding_;

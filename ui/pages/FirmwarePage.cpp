@@ -56,7 +56,8 @@ QWidget* createFirmwarePage(PageContext& ctx) {
 
         auto* caption = new QLabel(defaultFile, group);
         caption->setFont(boldFont(caption));
-        auto* box = new QLineEdit("Select file....", group);
+        auto* box = new QLineEdit(group);
+        box->setPlaceholderText("Select file....");
         box->setObjectName(row.fileBox);
         box->setMinimumWidth(260);
         auto* choose = makeButton(row.choose, "...", group);

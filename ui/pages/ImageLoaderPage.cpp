@@ -16,6 +16,7 @@
 #include "transfer/ImageUpload.h"
 #include "transfer/ImageUploadRequest.h"
 #include "ui/Pictures.h"
+#include "ui/UploadProgress.h"
 #include "ui/pages/FileChooser.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
@@ -93,7 +94,9 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
         caption->setMinimumWidth(90);
         auto* hint = new QLabel(row.hint, images);
         hint->setStyleSheet("color: #8a939c;");
-        auto* box = new QLineEdit("Select file....", images);
+        // The prompt is a placeholder: the box itself holds no name until one is chosen.
+        auto* box = new QLineEdit(images);
+        box->setPlaceholderText("Select file....");
         box->setObjectName(row.fileBox);
         box->setMinimumWidth(260);
         box->setToolTip(row.hint);
@@ -121,15 +124,28 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
             chooseRowFile(ctx.window, box, send, defaultFile);
             showSendState(send, box, slot);
         });
-        QObject::connect(send, &QPushButton::clicked, page, [&ctx, box, slot] {
+        QObject::connect(send, &QPushButton::clicked, page, [&ctx, box, slot, upload] {
             // Whatever the box says now is sent; the upload checks the file when it starts.
             connection::RequestFields& rq = ctx.session.request;
             rq.RequestFileName = fileNameBytes(box->text());
             rq.RequestDisk = slot;
-            ctx.loop.Post(connection::state::ImageUpload);
+            // One file: no row of an earlier send-all goes out after it.
+            if (ctx.loop.Post(connection::state::ImageUpload)) upload->clear();
         });
     }
     v->addWidget(images);
+
+    // How far the upload is, as the command line shows it; then how it ended.
+    auto* figures = makeLabel("LabelUploadFigures", "", page);
+    figures->setWordWrap(true);
+    figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    figures->setAccessibleName("Upload");
+    UploadProgress& progress = need(ctx.uploadProgress, "upload progress");
+    QObject::connect(&progress, &UploadProgress::figuresChanged, figures, [figures](const QString& text) {
+        figures->setText(text);
+        figures->setAccessibleName("Upload: " + text);
+    });
+    v->addWidget(figures);
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
@@ -137,11 +153,12 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     kit::declareRequest(sendAll, connection::state::ImageUploadAll);
     sendAll->setMinimumHeight(30);
     QObject::connect(sendAll, &QPushButton::clicked, page, [&ctx, upload, sends] {
-        // The rows whose file was found when chosen, in row order.
+        // Posted first: an upload still running is cut (and drops its own rows) before
+        // the new rows are queued. The rows whose file was found when chosen, in row order.
+        if (!ctx.loop.Post(connection::state::ImageUploadAll)) return;
         upload->clear();
         for (int r = 0; r < transfer::kImageRows; ++r)
             if (sends[static_cast<size_t>(r)]->isEnabled()) upload->queueRow(r);
-        ctx.loop.Post(connection::state::ImageUploadAll);
     });
     bottom->addWidget(sendAll, 0, Qt::AlignTop);
     bottom->addStretch(1);

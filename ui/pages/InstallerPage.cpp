@@ -28,12 +28,11 @@ namespace installer = records::installer;
 namespace req = connection::req;
 
 // The protected memory takes few writes: the value is named and confirmed first; only
-// Yes packs it and posts.
+// Yes packs it and posts. The button locks itself once the value has gone out (each value
+// is sent at most once per unlock); a Yes that sends nothing (not connected) leaves it be.
 void confirmThenPost(PageContext& ctx, QWidget* owner, const QString& question, std::array<uint8_t, 2> payload,
-                     connection::Request request, QPushButton* used) {
-    kit::confirmThen(ctx, owner, question, [&ctx, payload, request, used] {
-        // Each value is sent at most once per unlock: the button locks itself when used.
-        used->setEnabled(false);
+                     connection::Request request) {
+    kit::confirmThen(ctx, owner, question, [&ctx, payload, request] {
         std::copy(payload.begin(), payload.end(), ctx.session.RxRecord.begin());
         ctx.loop.Post(request);
     });
@@ -78,8 +77,15 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
 
     // The states send what the handler packed into RxRecord: the value, twice.
     auto& states = ctx.loop.states();
-    connection::addRxRecordSendState(states, req::SetHardwareVersion.state, 2);
-    connection::addRxRecordSendState(states, req::SetLcdType.state, 2);
+    connection::addRxRecordSendState(states, req::SetHardwareVersion.state, 2, [&ctx, setVersion] {
+        setVersion->setEnabled(false);
+        ctx.showStatus(QString("Sent hardware version %1 to the module's protected memory")
+                           .arg(ctx.session.RxRecord[0]));
+    });
+    connection::addRxRecordSendState(states, req::SetLcdType.state, 2, [&ctx, setType] {
+        setType->setEnabled(false);
+        ctx.showStatus(QString("Sent LCD type %1 to the module's protected memory").arg(ctx.session.RxRecord[0]));
+    });
     kit::declareRequest(setVersion, req::SetHardwareVersion.state);
     kit::declareRequest(setType, req::SetLcdType.state);
 
@@ -94,7 +100,7 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
                         QString("Write hardware version %1 into the module's protected memory?\n\n"
                                 "The hardware version can be written only once.")
                             .arg(*value),
-                        installer::protectedPayload(*value), req::SetHardwareVersion, setVersion);
+                        installer::protectedPayload(*value), req::SetHardwareVersion);
     });
     QObject::connect(setType, &QPushButton::clicked, setType, [&ctx, type, setType] {
         const int index = type->itemIndex();
@@ -105,7 +111,7 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
                                 "The display type can be changed at most 16 times.")
                             .arg(value)
                             .arg(chosen.isEmpty() ? QString("an entry without a name") : chosen),
-                        installer::protectedPayload(value), req::SetLcdType, setType);
+                        installer::protectedPayload(value), req::SetLcdType);
     });
     return g;
 }
@@ -127,7 +133,8 @@ QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
     grid->addWidget(new QLabel("Date installation Orvanta", g), 1, 0);
     grid->addWidget(date, 2, 0);
 
-    connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize);
+    connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize,
+                                     [&ctx] { ctx.showStatus("Sent the installer's name and date to the module"); });
     QPushButton* save = kit::handlerButton(g, "BitBtn61", "Save Installer info", req::SaveInstallerInfo.state,
                                            [&ctx, name, date] {
         const QDate d = date->date();
@@ -180,7 +187,8 @@ QGroupBox* buildLogin(PageContext& ctx, QWidget* parent, QGroupBox* locked) {
         case installer::Login::Invalid: break;
         }
         // Not modal: the connection loop keeps running while the box is up.
-        auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), "Invalide login", QMessageBox::Yes,
+        // A message, not a question: its one button is OK.
+        auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), "Invalide login", QMessageBox::Ok,
                                     window);
         box->setObjectName("LoginWarning");
         box->setAttribute(Qt::WA_DeleteOnClose);

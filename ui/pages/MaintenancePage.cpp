@@ -44,21 +44,24 @@ void confirmThenPost(PageContext& ctx, QWidget* page, const QString& question, c
 MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QWidget* parent)
     : QWidget(parent), ctx_(ctx), folder_(dataFolder), path_(QDir(dataFolder).filePath(db::kFileName)) {
     setObjectName("TabSheet18");
+    // Every transfer ends in one of these; the list's edit controls come back with it.
     transfer_ = std::make_unique<transfer::ServiceDbTransfer>(
         localPath(path_),
         transfer::ServiceDbEvents{
             [this] {
-                downloadPending_ = false;
+                setTransferring(Transfer::None);
                 LoadTODB();
                 ctx_.showStatus(QString("Downloaded %1 service items into %2").arg(items_.size()).arg(path_));
             },
             [this] {
-                downloadPending_ = false;
+                setTransferring(Transfer::None);
                 LoadTODB();
             },
             [this](size_t records) {
+                setTransferring(Transfer::None);
                 ctx_.showStatus(QString("Uploaded %1 service records to the module").arg(records));
-            }});
+            },
+            [this] { setTransferring(Transfer::None); }});
     transfer_->addStates(ctx.loop.states());
 
     auto* h = new QHBoxLayout(this);
@@ -81,6 +84,7 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
     connect(add, &QPushButton::clicked, this, [this] { addItem(); });
     auto* remove = makeButton("SpeedButton4", "- Delete Last Items", this);
     connect(remove, &QPushButton::clicked, this, [this] { deleteLastItem(); });
+    editButtons_ = {add, remove};
     listButtons->addWidget(add);
     listButtons->addWidget(remove);
     left->addLayout(listButtons);
@@ -157,6 +161,7 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
     auto* save = makeButton("BitBtn62", "2.Save Record", dbBox, true);
     connect(save, &QPushButton::clicked, this, [this] { saveRecord(); });
     d->addWidget(save);
+    editButtons_.push_back(save);
     d->addWidget(
         kit::handlerButton(dbBox, "BitBtn63", "3.Upload DB", req::UploadDb.state, [this] { uploadDb(); }, true));
     right->addWidget(dbBox);
@@ -243,6 +248,31 @@ void MaintenancePage::showItems() {
     }
 }
 
+void MaintenancePage::selectRow(int row) {
+    {
+        const QSignalBlocker quiet(list_);
+        list_->clearSelection();
+        if (row >= 0 && row < list_->count()) {
+            list_->setCurrentRow(row);
+            list_->item(row)->setSelected(true);
+        }
+    }
+    // The editors show the highlighted item as it is stored, so that "2.Save Record"
+    // writes the item the user sees.
+    ListBox1Click();
+}
+
+void MaintenancePage::setTransferring(Transfer t) {
+    transferring_ = t;
+    const QString why = t == Transfer::Download
+                            ? "The list cannot change while 1.Download DB replaces it."
+                            : "The list cannot change while 3.Upload DB sends it.";
+    for (QPushButton* b : editButtons_) {
+        b->setEnabled(t == Transfer::None);
+        b->setToolTip(t == Transfer::None ? QString() : why);
+    }
+}
+
 void MaintenancePage::ListBox1Click() {
     const int row = selectedRow();
     if (row < 0 || row >= static_cast<int>(items_.size())) {
@@ -294,23 +324,15 @@ bool MaintenancePage::rewrite(std::vector<db::ServiceItem> items) {
     return true;
 }
 
-bool MaintenancePage::downloadDropped() {
-    if (!downloadPending_) return false;
-    const int32_t s = ctx_.session.request.ConnState;
-    const bool downloading = ctx_.loop.Running() && s >= connection::state::DownloadDb &&
-                             s <= connection::state::DownloadDbBody;
-    if (downloading) return false;
-    // The list was emptied for a download that never ran (no connection, or another
-    // request replaced it): an edit now would rewrite "to.bin" from the empty list.
-    downloadPending_ = false;
-    LoadTODB();
-    setStatus(QString("1.Download DB did not run; the list shows %1 again and nothing was changed.")
-                  .arg(quoted(db::kFileName)));
+bool MaintenancePage::refusedWhileTransferring() {
+    // The buttons are disabled meanwhile; a call from elsewhere is refused the same way.
+    if (transferring_ == Transfer::None) return false;
+    ctx_.showStatus(editButtons_.front()->toolTip() + " Nothing was changed.");
     return true;
 }
 
 void MaintenancePage::saveRecord() {
-    if (downloadDropped()) return;
+    if (refusedWhileTransferring()) return;
     const int row = selectedRow();
     if (row < 0 || row >= static_cast<int>(items_.size())) {
         auto* box = new QMessageBox(QMessageBox::Warning, "Warning", "Select record to edit", QMessageBox::Yes,
@@ -324,45 +346,60 @@ void MaintenancePage::saveRecord() {
     if (!item) return;
     std::vector<db::ServiceItem> items = items_;
     items[static_cast<size_t>(row)] = std::move(*item);
-    rewrite(std::move(items));
+    if (rewrite(std::move(items))) selectRow(row);
 }
 
 void MaintenancePage::addItem() {
-    if (downloadDropped()) return;
+    if (refusedWhileTransferring()) return;
     std::optional<db::ServiceItem> item = itemFromEditors();
     if (!item) return;
     std::vector<db::ServiceItem> items = items_;
     items.push_back(std::move(*item));
-    rewrite(std::move(items));
+    // The new item is the one highlighted and in the editors from now on.
+    if (rewrite(std::move(items))) selectRow(static_cast<int>(items_.size()) - 1);
 }
 
 void MaintenancePage::deleteLastItem() {
-    if (downloadDropped()) return;
+    if (refusedWhileTransferring()) return;
     if (items_.empty()) return;
+    const int selected = selectedRow();
     std::vector<db::ServiceItem> items = items_;
     items.pop_back();
-    rewrite(std::move(items));
+    if (!rewrite(std::move(items))) return;
+    // The highlighted item was the one removed: the new last one takes its place.
+    if (selected >= static_cast<int>(items_.size())) selectRow(static_cast<int>(items_.size()) - 1);
 }
 
 void MaintenancePage::downloadDb() {
+    QDir().mkpath(folder_);
+    // Not connected: the loop says so, and the list stays as it is.
+    if (!ctx_.loop.Post(req::DownloadDb)) return;
     // The list waits empty for the module's database; "to.bin" is replaced only once
-    // the whole of it is in.
+    // the whole of it is in, and nothing can edit the list meanwhile.
+    setTransferring(Transfer::Download);
     items_.clear();
-    downloadPending_ = true;
     showItems();
+    ListBox1Click();
     setStatus(QString("Emptied for 1.Download DB; %1 is unchanged until the module's database is in.")
                   .arg(quoted(db::kFileName)));
-    QDir().mkpath(folder_);
-    ctx_.loop.Post(req::DownloadDb);
 }
 
 void MaintenancePage::uploadDb() {
     const std::string path = localPath(path_);
-    if (auto refused = transfer::ServiceDbTransfer::uploadRefusal(db::readFile(path), path)) {
+    const db::FileRead file = db::readFile(path);
+    if (auto refused = transfer::ServiceDbTransfer::uploadRefusal(file, path)) {
         ctx_.showError(QString::fromStdString(*refused));
         return;
     }
-    ctx_.loop.Post(req::UploadDb);
+    const size_t records = file.bytes.size() / db::kRecordSize;
+    kit::confirmThen(ctx_, this,
+                     QString("The module's service database will be erased and replaced by the %1 %2 of %3.")
+                         .arg(records)
+                         .arg(records == 1 ? "item" : "items")
+                         .arg(quoted(db::kFileName)),
+                     [this] {
+                         if (ctx_.loop.Post(req::UploadDb)) setTransferring(Transfer::Upload);
+                     });
 }
 
 }  // namespace orvanta::ui

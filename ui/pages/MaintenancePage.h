@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QCheckBox;
+class QPushButton;
 
 namespace orvanta::ui {
 
@@ -55,10 +56,15 @@ private:
     // Writes items to "to.bin" and shows them; on failure the list and the file stay as
     // they were and the reason is shown.
     bool rewrite(std::vector<transfer::db::ServiceItem> items);
-    // A download emptied the list and is no longer on its way: the list is reloaded.
-    bool downloadDropped();
-    bool downloadPending_ = false;
+    // While a download or upload runs, the list's edit controls are disabled, saying why.
+    enum class Transfer { None, Download, Upload };
+    void setTransferring(Transfer t);
+    bool refusedWhileTransferring();
+    Transfer transferring_ = Transfer::None;
+    std::vector<QPushButton*> editButtons_;  // SpeedButton3, SpeedButton4, BitBtn62
     void showItems();
+    // Highlights row (none when out of the list) and shows its item in the editors.
+    void selectRow(int row);
     void setStatus(const QString& text);
 
     PageContext& ctx_;

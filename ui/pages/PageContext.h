@@ -24,6 +24,7 @@ namespace orvanta::ui {
 class ComboBox;
 class RadioGroup;
 class SpinEdit;
+class UploadProgress;
 
 // Filled by the page that owns each editor while the window is built; used by the
 // others once the whole window stands. A handle still empty when it is needed is a
@@ -62,6 +63,8 @@ struct PageContext {
     SharedEditors shared{};
     // ProgressBar1 and the status panels an image upload writes.
     transfer::ImageUploadView* imageUploadView = nullptr;
+    // The same, for the image page's own line of figures.
+    UploadProgress* uploadProgress = nullptr;
 };
 
 }  // namespace orvanta::ui

@@ -95,11 +95,20 @@ QGroupBox* buildParking(QWidget* page, PageContext& ctx) {
     e.bus->setItemIndex(1);
     grid->addWidget(e.bus, 3, 0, 1, 2);
 
+    // The box keeps the caption it has always had; what it does is said beside it.
     auto* pdcSwitch = makeCheck("CheckBox57", "CheckBox57", g);
     QObject::connect(pdcSwitch, &QCheckBox::clicked, g,
                      [&ctx](bool checked) { ctx.loop.Post(req::command(em::parkingSwitchCommand(checked))); });
     kit::declareRequest(pdcSwitch, connection::state::Command);
-    grid->addWidget(pdcSwitch, 3, 2, 1, 2, Qt::AlignVCenter);
+    pdcSwitch->setToolTip("Parking sensor switch: checking the box sends \"on\" to the module, clearing it \"off\"");
+    pdcSwitch->setAccessibleName("CheckBox57, parking sensor switch on or off");
+    auto* pdcSwitchHint = new QLabel("(parking sensor switch on / off)", g);
+    pdcSwitchHint->setStyleSheet("color: #8a939c;");
+    auto* pdcSwitchCell = new QVBoxLayout;
+    pdcSwitchCell->setSpacing(0);
+    pdcSwitchCell->addWidget(pdcSwitch);
+    pdcSwitchCell->addWidget(pdcSwitchHint);
+    grid->addLayout(pdcSwitchCell, 3, 2, 1, 2, Qt::AlignVCenter);
 
     auto* send = kit::handlerButton(g, "Button5121", "Send Parking", req::SendParking.state, [&ctx, e] {
         toRxRecord(ctx, em::parkingPayload(readParking(e)));

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "connection/GenericStates.h"
 #include "connection/Requests.h"
@@ -29,6 +30,12 @@ namespace orvanta::ui {
 template <class Codec>
 concept HasSavePayload = requires(const typename Codec::Record& r) {
     { Codec::savePayload(r) };
+};
+
+// A codec that can list every editor whose value it cannot pack, each with its caption.
+template <class Codec>
+concept ListsInvalidFields = requires(const typename Codec::Editors& e) {
+    { Codec::invalid(e) };
 };
 
 template <class Codec>
@@ -50,14 +57,33 @@ public:
         // The save state sends savePayload bytes of RxRecord: they must all come from us.
         if (savedBytes() < requests_.savePayload) throw std::logic_error("save payload longer than the record");
         std::weak_ptr<RecordBinding*> weak = alive_;
-        connection::addRecordStates(ctx_.loop.states(), requests_, [weak](std::span<const uint8_t> body) {
-            if (auto self = weak.lock()) (*self)->received(body);
-        });
+        connection::addRecordStates(
+            ctx_.loop.states(), requests_,
+            [weak](std::span<const uint8_t> body) {
+                if (auto self = weak.lock()) (*self)->received(body);
+            },
+            [weak] {
+                if (auto self = weak.lock()) {
+                    if ((*self)->whenReadSent) (*self)->whenReadSent();
+                }
+            },
+            [weak] {
+                if (auto self = weak.lock()) (*self)->say("Sent %1 to the module");
+            });
     }
     RecordBinding(const RecordBinding&) = delete;
     RecordBinding& operator=(const RecordBinding&) = delete;
 
-    void read() { ctx_.loop.Post(requests_.read); }
+    // What the page does once the read request has gone out (not at the click: a read
+    // that is refused or replaced changes nothing on the page).
+    std::function<void()> whenReadSent;
+
+    // Without a connection the loop says so and nothing is sent.
+    bool read() {
+        if (!ctx_.loop.Post(requests_.read)) return false;
+        say("Reading %1 from the module…");
+        return true;
+    }
 
     // A value the record cannot carry (a text that is not a number) stops the save with
     // its message; nothing is posted and RxRecord is left alone.
@@ -65,10 +91,7 @@ public:
         try {
             Codec::pack(fromEditors_(), *record_);
         } catch (const records::ConversionError& err) {
-            // The user sees which field holds the text, not only the message.
-            if (!err.editor().empty() && ctx_.window)
-                showInvalidEditor(ctx_.window->findChild<QWidget*>(QString::fromStdString(err.editor())));
-            ctx_.showError(QString::fromStdString(err.what()));
+            refuse(err);
             return false;
         }
         auto& rx = ctx_.session.RxRecord;
@@ -78,14 +101,14 @@ public:
         } else {
             std::copy_n(record_->begin(), std::min(record_->size(), rx.size()), rx.begin());
         }
-        ctx_.loop.Post(requests_.save);
-        return true;
+        return ctx_.loop.Post(requests_.save);
     }
 
     // A reply body: the record takes as many leading bytes as the body has.
     void received(std::span<const uint8_t> body) {
         std::copy_n(body.begin(), std::min(body.size(), record_->size()), record_->begin());
         show();
+        say("Read %1 from the module");
     }
 
     // Unpacks the record into the editors (after a reply, or a file loaded into it).
@@ -95,6 +118,39 @@ public:
     const connection::RecordRequests& requests() const { return requests_; }
 
 private:
+    // "%1" is the record's name ("the turbo timer").
+    void say(const char* text) {
+        if (ctx_.showStatus)
+            ctx_.showStatus(QString(text).arg(QString::fromUtf8(requests_.name.data(),
+                                                                 static_cast<qsizetype>(requests_.name.size()))));
+    }
+
+    // The user sees every field that holds a value the record cannot carry, each named by
+    // its caption and outlined, not only the first one packing stopped at.
+    void refuse(const records::ConversionError& err) {
+        struct Field {
+            QString editor, line;
+        };
+        std::vector<Field> fields;
+        if constexpr (ListsInvalidFields<Codec>) {
+            for (const auto& f : Codec::invalid(fromEditors_()))
+                fields.push_back({QString::fromUtf8(f.editor.data(), static_cast<qsizetype>(f.editor.size())),
+                                  QString::fromUtf8(f.caption.data(), static_cast<qsizetype>(f.caption.size())) +
+                                      ": " + QString::fromStdString(f.message) + "."});
+        }
+        if (fields.empty()) fields.push_back({QString::fromStdString(err.editor()), QString::fromStdString(err.what()) + "."});
+        QString message;
+        for (const Field& f : fields) message += f.line + "\n";
+        message += fields.size() == 1 ? "Nothing was sent: choose a value in the outlined field."
+                                      : "Nothing was sent: choose a value in each outlined field.";
+        // Outlined last to first, so that the first one has the focus.
+        if (ctx_.window) {
+            for (auto f = fields.rbegin(); f != fields.rend(); ++f)
+                if (!f->editor.isEmpty()) showInvalidEditor(ctx_.window->findChild<QWidget*>(f->editor));
+        }
+        ctx_.showError(message);
+    }
+
     static constexpr size_t savedBytes() {
         if constexpr (HasSavePayload<Codec>)
             return std::tuple_size_v<decltype(Codec::savePayload(std::declval<const Record&>()))>;

@@ -1,5 +1,7 @@
 #include "ui/pages/TransmissionPage.h"
 
+#include <QSignalBlocker>
+
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
@@ -89,7 +91,15 @@ gears::GearEditors TransmissionPage::editors() const {
 }
 
 void TransmissionPage::setEditors(const gears::GearEditors& e) {
-    for (size_t i = 0; i < gears::kGears; ++i) ratios_[i]->setClamped(e.ratios[i]);
+    // The module's ratio values are shown as they are: each speed follows its ratio, but
+    // does not drive the ratio back (which could move it, 90 to 91, and the next save
+    // would rewrite the module's table).
+    for (size_t i = 0; i < gears::kGears; ++i) {
+        const QSignalBlocker ratioQuiet(ratios_[i]);
+        const QSignalBlocker speedQuiet(speeds_[i]);
+        ratios_[i]->setClamped(e.ratios[i]);
+        if (auto s = gears::speedForRatio(ratios_[i]->value())) speeds_[i]->setClamped(*s);
+    }
 }
 
 void TransmissionPage::readGears() { binding_->read(); }

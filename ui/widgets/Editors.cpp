@@ -233,9 +233,16 @@ void showInvalidEditor(QWidget* editor) {
     for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) scroll->ensureWidgetVisible(editor);
     editor->setFocus(Qt::OtherFocusReason);
+    // Refused again before it changed: the outline is there already.
+    static constexpr const char* kOutlined = "orvantaOutlined";
+    if (editor->property(kOutlined).toBool()) return;
+    editor->setProperty(kOutlined, true);
     const QString before = editor->styleSheet();
     editor->setStyleSheet(before + "\n* { border: 2px solid #ff5a5a; }");
-    auto restore = [editor, before] { editor->setStyleSheet(before); };
+    auto restore = [editor, before] {
+        editor->setStyleSheet(before);
+        editor->setProperty(kOutlined, false);
+    };
     // The outline goes with the first change of the value.
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         auto* once = new QObject(editor);
