@@ -1,6 +1,7 @@
 #include "tests/support/FakePort.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace orvanta::test {
 
@@ -9,14 +10,28 @@ void FakePort::SetActive(bool a) {
     if (a) {
         if (failOpens > 0) {
             --failOpens;
+            if (failWith) throw *failWith;
             throw serial::SerialError::openFailure("/dev/fake", ENOENT);
         }
         ++opens;
         openRates.push_back(baud);
         totalReceived = 0;
     }
+    if (!a) heldReady = nullptr;
     active = a;
     queue.clear();
+}
+
+void FakePort::BeginOpen(std::function<void()> ready) {
+    SetActive(false);
+    if (holdOpens) heldReady = std::move(ready);
+    else ready();
+}
+
+void FakePort::FinishOpen() { SetActive(true); }
+
+void FakePort::releaseOpen() {
+    if (auto ready = std::exchange(heldReady, nullptr)) ready();
 }
 
 void FakePort::ClearDeviceInput() { ClearDeviceInputMark(); }
@@ -55,12 +70,12 @@ void FakePort::feed(const std::vector<uint8_t>& bytes) {
     if (!active) return;
     queue.insert(queue.end(), bytes.begin(), bytes.end());
     totalReceived += static_cast<uint32_t>(bytes.size());
-    if (hook) hook(serial::PortEvent::DataArrived);
+    if (hook) hook(serial::PortEvent::DataArrived, static_cast<uint32_t>(opens));
 }
 
 void FakePort::lose() {
     active = false;
-    if (hook) hook(serial::PortEvent::Lost);
+    if (hook) hook(serial::PortEvent::Lost, static_cast<uint32_t>(opens));
 }
 
 std::vector<uint8_t> FakePort::takeSent() {
