@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core
   xvfb xauth
+  ser2net            # a WiFi serial bridge in front of the simulated module (tests, bench)
   clang libclang-rt-14-dev
 )
 
