@@ -83,8 +83,9 @@ Ser2netBridge::~Ser2netBridge() { stop(); }
 
 std::string Ser2netBridge::address() const { return "tcp://127.0.0.1:" + std::to_string(port_); }
 
-void Ser2netBridge::start(const std::string& serialPath, uint32_t baudRate) {
+void Ser2netBridge::start(const std::string& serialPath, uint32_t baudRate, bool charDelay) {
     stop();
+    charDelay_ = charDelay;
     if (program().empty())
         throw std::runtime_error("ser2net is not installed: run `make deps` (it installs the Debian package ser2net)");
     std::string tmpl = (fs::temp_directory_path() / "orvanta-ser2net-XXXXXX").string();
@@ -115,7 +116,10 @@ bool Ser2netBridge::launch(const std::string& serialPath, uint32_t baudRate, std
           << "  accepter: tcp,127.0.0.1," << port_ << "\n"
           << "  connector: serialdev," << serialPath << "," << baudRate << "n82,local\n"
           << "  options:\n"
-          << "    kickolduser: true\n";
+          << "    kickolduser: true\n"
+          // ser2net's default waits at least 1 ms after each byte from the module before
+          // it passes them on, to fill its packets; every acknowledgement would wait so.
+          << "    chardelay: " << (charDelay_ ? "true" : "false") << "\n";
     }
     const std::string exe = program();
     const std::string pidFile = (fs::path(folder_) / "ser2net.pid").string();

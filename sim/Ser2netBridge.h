@@ -19,7 +19,9 @@ public:
 
     // Starts ser2net and returns once it listens. Throws std::runtime_error saying why:
     // ser2net is not installed (run `make deps`), or it would not start (its log).
-    void start(const std::string& serialPath, uint32_t baudRate = 230400);
+    // charDelay: ser2net's own default, holding what the module sends for at least a
+    // millisecond to fill its packets; off, it passes each byte on at once.
+    void start(const std::string& serialPath, uint32_t baudRate = 230400, bool charDelay = false);
     void stop();
 
     uint16_t port() const { return port_; }
@@ -35,6 +37,7 @@ private:
     std::string folder_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;
+    bool charDelay_ = false;
 };
 
 }  // namespace orvanta::sim
