@@ -252,8 +252,9 @@ public:
     std::optional<size_t> pendingOutput() const override {
         if (fd_ < 0) return size_t{0};
         int n = 0;
-        // Sent but not yet acknowledged by the bridge.
-        if (::ioctl(fd_, SIOCOUTQ, &n) != 0 || n < 0) return std::nullopt;
+        // Not yet sent, as a tty's output queue counts: what has left waits only for the
+        // bridge's acknowledgement, which a bridge may delay for a quarter second.
+        if (::ioctl(fd_, SIOCOUTQNSD, &n) != 0 || n < 0) return std::nullopt;
         return static_cast<size_t>(n);
     }
 

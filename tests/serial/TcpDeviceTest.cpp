@@ -151,7 +151,7 @@ TEST(TcpDevice, BytesGoBothWaysAndTheBridgeClosingIsAHangUp) {
     ASSERT_EQ(::recv(far, got, 3, MSG_WAITALL), 3);
     EXPECT_EQ(Bytes(got, got + 3), (Bytes{0xA6, 0x01, 0x20}));
     EXPECT_EQ(comm.TotalSent(), 3u);
-    EXPECT_TRUE(eventually([&] { return comm.PendingOutput() == size_t{0}; })) << "acknowledged, so gone";
+    EXPECT_TRUE(eventually([&] { return comm.PendingOutput() == size_t{0}; })) << "sent, so gone";
 
     const uint8_t reply[] = {0x20, 8, 8, 16, 16, 4};
     ASSERT_EQ(::send(far, reply, sizeof reply, 0), 6);
