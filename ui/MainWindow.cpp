@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "connection/Frames.h"
+#include "serial/tcp/TcpSerialDevice.h"
 #include "emulators/EmulatorStates.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
@@ -438,7 +439,9 @@ void TForm3::linkChanged(const connection::LinkStatus& s) {
         text = QString("Not connected: %1").arg(QString::fromStdString(s.why));
         break;
     case LinkStatus::Connected:
-        text = QString("Connected to %1 at %2 bit/s").arg(port).arg(s.baudRate);
+        // A WiFi bridge runs its serial side as it is set up; the tool sets no rate there.
+        text = serial::isTcpPortName(s.port) ? QString("Connected to %1").arg(port)
+                                             : QString("Connected to %1 at %2 bit/s").arg(port).arg(s.baudRate);
         break;
     case LinkStatus::Lost:
         text = QString("Connection lost: %1 went away. Press \"Connect\" to start again.").arg(port);

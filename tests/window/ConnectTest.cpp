@@ -192,7 +192,7 @@ TEST(WindowConnect, AWifiBridgeTypedIntoThePortSelectorIsListedAndConnects) {
 
     link->button(2)->click();  // "WiFi"
     ASSERT_TRUE(h.connect());
-    EXPECT_EQ(h.find<QLabel>("LinkState")->text(), "Connected to " + address + " at 230400 bit/s");
+    EXPECT_EQ(h.find<QLabel>("LinkState")->text(), "Connected to " + address) << "no bit rate: the bridge runs its own";
     const auto frames = h.sim().frames();
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[0].bytes, (Bytes{0xA1, 0x04, 0x34, 0x45, 0x56, 0x67}));
