@@ -24,8 +24,10 @@ public:
     // driver, or a bridge slow to answer, holds up only a thread of the port's. ready
     // runs on that thread once the attempt is over (it must only hand the news over);
     // the caller then calls FinishOpen on its own thread, which throws the attempt's
-    // SerialError or leaves the port open. After SetActive(false) or another opening,
-    // ready is not called any more; FinishOpen then throws, as for a failed attempt.
+    // SerialError or leaves the port open. SetActive(false) or another opening (a port
+    // chosen meanwhile) ends the attempt: ready is called then, from that call, if it
+    // had not been, and FinishOpen throws, as for a failed attempt. Once the port's
+    // owner destroys it, ready is not called any more.
     virtual void BeginOpen(std::function<void()> ready) = 0;
     virtual void FinishOpen() = 0;
     virtual uint32_t BaudRate() const = 0;

@@ -17,6 +17,7 @@ TnrComm::TnrComm(std::unique_ptr<SerialDevice> device, std::unique_ptr<PortSourc
     : device_(std::move(device)), ports_(std::move(ports)) {}
 
 TnrComm::~TnrComm() {
+    destroying_ = true;
     close();
     alive_->store(false);
     // Destroyed from a callback on the reader thread, which cannot wait for itself: it
@@ -227,15 +228,20 @@ void TnrComm::cancelOpen() {
     std::shared_ptr<OpenJob> job = std::move(job_);
     if (!job) return;
     std::shared_ptr<SerialDevice> opened;
+    std::function<void()> ready;
     {
         // Waits for a ready call in progress.
         std::lock_guard lock(job->m);
         job->cancelled = true;
+        // Not yet told: the attempt is over now (FinishOpen says it was closed). Not
+        // when the component goes, as the owner may be going too.
+        if (!job->finished && !destroying_) ready = std::move(job->ready);
         job->ready = nullptr;
         if (job->finished && !job->error) opened = std::move(job->device);
     }
     // Opened, but nobody took it.
     if (opened) opened->close();
+    if (ready) ready();
 }
 
 void TnrComm::install(std::shared_ptr<SerialDevice> device, const std::string& name) {

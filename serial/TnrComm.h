@@ -160,6 +160,7 @@ private:
     // The open port's device. Replaced only while no reader runs, under deviceMutex_.
     std::shared_ptr<SerialDevice> device_;
     std::shared_ptr<OpenJob> job_;
+    bool destroying_ = false;
     std::unique_ptr<PortSource> ports_;
     LineSettings settings_;
 

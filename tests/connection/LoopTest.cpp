@@ -686,6 +686,18 @@ TEST_F(LoopTest, AnOpeningUnderWayHoldsNothingUpAndItsLateEndIsIgnoredAfterDisco
     connect();
     EXPECT_TRUE(port.active);
     EXPECT_EQ(port.takeSent(), kWakeUp);
+
+    // The port closed under an attempt (another port chosen in the selector): the
+    // attempt counts as failed and the next one goes ahead.
+    port.holdOpens = true;
+    connect();
+    port.SetActive(false);
+    clock.run();
+    EXPECT_EQ(rec.panels[0], "try connect 1");
+    port.holdOpens = false;
+    clock.advance(ConnectionLoop::kOpenRetryMs);
+    EXPECT_TRUE(port.active);
+    EXPECT_EQ(port.takeSent(), kWakeUp);
 }
 
 }  // namespace

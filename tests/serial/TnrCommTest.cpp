@@ -527,8 +527,13 @@ TEST(TnrComm, AnOpeningThatHangsHoldsUpOnlyItsOwnThread) {
     comm.BeginOpen([&] { ++ready; });  // returns while the device is still opening
     EXPECT_FALSE(comm.Active());
 
-    // Closed before the device answered: when it does, it is closed again, nobody told.
+    EXPECT_EQ(ready.load(), 0);
+
+    // Closed before the device answered (another port chosen, Disconnect): the attempt
+    // is over at once, as a failed one; when the device answers, it is closed again.
     comm.SetActive(false);
+    EXPECT_EQ(ready.load(), 1);
+    EXPECT_THROW(comm.FinishOpen(), SerialError);
     {
         std::lock_guard l(line->m);
         line->holdOpen = false;
@@ -538,13 +543,12 @@ TEST(TnrComm, AnOpeningThatHangsHoldsUpOnlyItsOwnThread) {
         std::lock_guard l(line->m);
         return line->closes == 1;
     }));
-    EXPECT_EQ(ready.load(), 0);
+    EXPECT_EQ(ready.load(), 1) << "told once";
     EXPECT_FALSE(comm.Active());
-    EXPECT_THROW(comm.FinishOpen(), SerialError) << "nothing to finish";
 
     // An attempt that goes through opens the port once the caller finishes it.
     comm.BeginOpen([&] { ++ready; });
-    ASSERT_TRUE(eventually([&] { return ready.load() == 1; }));
+    ASSERT_TRUE(eventually([&] { return ready.load() == 2; }));
     EXPECT_FALSE(comm.Active());
     comm.FinishOpen();
     EXPECT_TRUE(comm.Active());
@@ -557,7 +561,7 @@ TEST(TnrComm, AnOpeningThatHangsHoldsUpOnlyItsOwnThread) {
     }
     comm.BeginOpen([&] { ++ready; });
     EXPECT_FALSE(comm.Active()) << "the open port was closed first";
-    ASSERT_TRUE(eventually([&] { return ready.load() == 2; }));
+    ASSERT_TRUE(eventually([&] { return ready.load() == 3; }));
     try {
         comm.FinishOpen();
         ADD_FAILURE() << "the failed attempt opened the port";

@@ -6,6 +6,11 @@
 namespace orvanta::test {
 
 void FakePort::SetActive(bool a) {
+    // Closing ends an opening under way: its owner is told at once.
+    if (!a) {
+        opening = false;
+        if (auto ready = std::exchange(heldReady, nullptr)) ready();
+    }
     if (a == active) return;
     if (a) {
         if (failOpens > 0) {
@@ -17,18 +22,22 @@ void FakePort::SetActive(bool a) {
         openRates.push_back(baud);
         totalReceived = 0;
     }
-    if (!a) heldReady = nullptr;
     active = a;
     queue.clear();
 }
 
 void FakePort::BeginOpen(std::function<void()> ready) {
     SetActive(false);
+    opening = true;
     if (holdOpens) heldReady = std::move(ready);
     else ready();
 }
 
-void FakePort::FinishOpen() { SetActive(true); }
+void FakePort::FinishOpen() {
+    if (!opening) throw serial::SerialError::openFailure("/dev/fake", ECANCELED);
+    opening = false;
+    SetActive(true);
+}
 
 void FakePort::releaseOpen() {
     if (auto ready = std::exchange(heldReady, nullptr)) ready();

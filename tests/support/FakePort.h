@@ -49,6 +49,7 @@ public:
     int failOpens = 0;               // the next n opens fail (port absent)
     std::optional<serial::SerialError> failWith;  // ...with this error instead
     bool holdOpens = false;
+    bool opening = false;  // BeginOpen's attempt not yet finished
     std::function<void()> heldReady;
     std::function<std::optional<size_t>()> pendingOutput;  // bytes not yet gone; 0 when unset
     int opens = 0;
