@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 #include "connection/Frames.h"
-#include "serial/tcp/TcpSerialDevice.h"
 #include "emulators/EmulatorStates.h"
+#include "serial/tcp/TcpSerialDevice.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
 #include "ui/UploadProgress.h"
