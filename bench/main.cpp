@@ -1,10 +1,11 @@
 // orvanta-bench: what the tool costs while connected and idle, how long a configuration
 // read takes through a pseudo-terminal, and how fast an image upload runs: against a
 // simulated module paced at the real line rate (with and without the window drawn), and
-// the host's own turnaround per chunk against a module that answers at once. It prints
-// its figures and their goals.
+// the host's own turnaround per chunk against a module that answers at once, and the
+// same upload through a WiFi bridge (ser2net over TCP) against straight to the
+// pseudo-terminal. It prints its figures and their goals.
 //
-//   orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N]
+//   orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N] [--bridge-kib N]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,7 +29,9 @@
 #include <vector>
 
 #include "sim/PtyServer.h"
+#include "sim/Ser2netBridge.h"
 #include "ui/MainWindow.h"
+#include "ui/widgets/RadioGroup.h"
 #include "ui/Style.h"
 #include "ui/UploadProgress.h"
 #include "ui/pages/FileChooser.h"
@@ -97,10 +100,12 @@ void idleFor(int ms) {
     loop.exec();
 }
 
-std::unique_ptr<ui::TForm3> connectedWindow(const std::string& port, bool shown) {
+// linkType: the "Link" group's item (0 UART, 1 Bluetooth, 2 WiFi).
+std::unique_ptr<ui::TForm3> connectedWindow(const std::string& port, bool shown, int linkType = 0) {
     ui::WindowOptions options;
     options.extraPorts.push_back({port, port, "simulated module", "", ""});
     auto w = std::make_unique<ui::TForm3>(std::move(options));
+    w->findChild<ui::RadioGroup*>("RadioGroup1")->setItemIndex(linkType);
     if (shown) w->show();
     w->connectToModule();
     if (!waitForConfiguration(*w, 10000)) return nullptr;
@@ -141,12 +146,14 @@ double percentile(std::vector<double> v, double p) {
 }
 
 const char* kUsage =
-    "usage: orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N]\n"
+    "usage: orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N] [--bridge-kib N]\n"
     "\n"
     "Measures the tool against a simulated module and prints each figure with its goal:\n"
     "  --idle-seconds N   how long to measure the CPU used while connected and idle (10)\n"
     "  --reads N          configuration reads to time through a pseudo-terminal (200)\n"
-    "  --upload-kib N     size of the image file uploaded at the real line rate (1024)\n";
+    "  --upload-kib N     size of the image file uploaded at the real line rate (1024)\n"
+    "  --bridge-kib N     size of the image uploaded at 230400 bit/s through a ser2net WiFi\n"
+    "                     bridge and straight to the pseudo-terminal, to compare (256)\n";
 
 // A whole positive number, or nothing.
 std::optional<int> positive(const char* text) {
@@ -160,14 +167,18 @@ std::optional<int> positive(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int idleSeconds = 10, reads = 200, uploadKib = 1024;
+    int idleSeconds = 10, reads = 200, uploadKib = 1024, bridgeKib = 256;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        int* target = a == "--idle-seconds" ? &idleSeconds : a == "--reads" ? &reads : a == "--upload-kib" ? &uploadKib : nullptr;
+        int* target = a == "--idle-seconds" ? &idleSeconds
+                      : a == "--reads"      ? &reads
+                      : a == "--upload-kib" ? &uploadKib
+                      : a == "--bridge-kib" ? &bridgeKib
+                                            : nullptr;
         if (!target) {
             std::fprintf(stderr, "orvanta-bench: unknown option \"%s\"\n%s", a.c_str(), kUsage);
             return 2;
@@ -310,5 +321,59 @@ int main(int argc, char** argv) {
                     shown ? "shown" : "not drawn", us.size(), percentile(us, 0.5), percentile(us, 0.99),
                     *std::max_element(us.begin(), us.end()), fileBytes / secs);
     }
+
+    // 5. The same upload through a WiFi bridge: ser2net over TCP in front of a module
+    // paced at the bridge's 230400 bit/s, against straight to its pseudo-terminal.
+    const std::filesystem::path bridgeImage =
+        std::filesystem::temp_directory_path() / ("orvanta-bench-bridge-" + std::to_string(::getpid()) + ".imz");
+    {
+        std::vector<char> bytes(static_cast<size_t>(bridgeKib) * 1024);
+        std::mt19937 random(54321);
+        for (char& b : bytes) b = static_cast<char>(random());
+        std::ofstream(bridgeImage, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    Removal bridgeRemoval{bridgeImage};
+    SimProcess wifi;
+    if (!wifi.start("230400")) {
+        std::fprintf(stderr, "orvanta-bench: cannot start orvanta-sim --baud 230400\n");
+        return 1;
+    }
+    double straightSecs = -1;
+    if (auto w = connectedWindow(wifi.port, false, 2)) {
+        straightSecs = uploadThroughThePage(*w, bridgeImage.string());
+        w->loop().Shutdown();
+    }
+    // Through the bridge twice: passing each byte on at once, and with ser2net's default
+    // of holding the module's bytes a millisecond or more to fill its packets.
+    double bridgedSecs[2] = {-1, -1};
+    std::string address;
+    for (bool charDelay : {false, true}) {
+        sim::Ser2netBridge bridge;
+        try {
+            bridge.start(wifi.port, 230400, charDelay);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvanta-bench: %s\n", e.what());
+            return 1;
+        }
+        address = bridge.address();
+        if (auto w = connectedWindow(bridge.address(), false, 2)) {
+            bridgedSecs[charDelay ? 1 : 0] = uploadThroughThePage(*w, bridgeImage.string());
+            w->loop().Shutdown();
+        }
+    }
+    if (straightSecs <= 0 || bridgedSecs[0] <= 0 || bridgedSecs[1] <= 0) {
+        std::fprintf(stderr, "orvanta-bench: the upload %s did not complete\n",
+                     straightSecs <= 0 ? "to the pseudo-terminal" : "through the bridge");
+        return 1;
+    }
+    const double bridgeBytes = bridgeKib * 1024.0;
+    std::printf("image upload of %d KiB to a module paced at 230400 bit/s (8N2), window not drawn:\n", bridgeKib);
+    std::printf("  straight to the pseudo-terminal: %.2f s, %.0f B/s\n", straightSecs, bridgeBytes / straightSecs);
+    std::printf("  through a ser2net WiFi bridge over TCP (%s, chardelay off): %.2f s, %.0f B/s = %.3f of the "
+                "pseudo-terminal's (goal: at least 0.95)\n",
+                address.c_str(), bridgedSecs[0], bridgeBytes / bridgedSecs[0], straightSecs / bridgedSecs[0]);
+    std::printf("  the same with ser2net's default chardelay (the bridge holds each answer 1 ms or more): %.2f s, "
+                "%.0f B/s = %.3f (the bridge's cost, no goal)\n",
+                bridgedSecs[1], bridgeBytes / bridgedSecs[1], straightSecs / bridgedSecs[1]);
     return 0;
 }

@@ -135,6 +135,7 @@ LinkOptions linkOptions(const Args& a) {
     o.simulate = a.simulate;
     o.timeoutMs = a.timeoutMs;
     // The link type sets the rate, as the window's "Link" group does.
+    o.bluetooth = a.link == "bluetooth";
     if (a.link == "uart" || a.link == "bluetooth") o.baudRate = 921600;
     else if (a.link == "wifi") o.baudRate = 230400;
     else throw usage("--link takes uart, bluetooth or wifi, not \"" + a.link + "\"");
@@ -524,7 +525,8 @@ struct LinkOptionHelp {
     std::string_view line;
 };
 constexpr LinkOptionHelp kLinkHelp[] = {
-    {OptPort, "  --port PATH        the serial port (default: the only one the system lists)\n"},
+    {OptPort, "  --port PATH        the serial port (default: the only one the system lists), or\n"
+              "                     tcp://HOST:PORT for a WiFi serial bridge\n"},
     {OptLink, "  --link TYPE        uart, bluetooth (921600 bit/s) or wifi (230400 bit/s); default uart\n"},
     {OptSimulate, "  --simulate         talk to a simulated module on a pseudo-terminal instead\n"},
     {OptTimeout, "  --timeout MS       how long to wait for each answer of the module (default 3000)\n"},

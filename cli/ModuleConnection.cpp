@@ -36,7 +36,7 @@ ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : c
     } else if (!chosen.empty()) {
         extra.push_back({chosen, chosen, "", "", ""});
     }
-    comm_ = std::make_unique<serial::TnrComm>(serial::createPlatformSerialDevice(), ctx_.portSource());
+    comm_ = std::make_unique<serial::TnrComm>(serial::createSerialDevice, ctx_.portSource());
     setUpComm(*comm_, extra);
     if (chosen.empty()) {
         const auto& ports = comm_->GetDeviceList();
@@ -80,6 +80,14 @@ void ModuleConnection::statusText(int panel, const std::string& text) {
 
 void ModuleConnection::errorRaised(const std::string& message) { error_ = message; }
 
+void ModuleConnection::linkChanged(const LinkStatus& status) {
+    // The only news worth a line while the command waits: the link is slow to come up.
+    if (status.kind != LinkStatus::WaitingForLink) return;
+    const std::string text = linkWaitText(status.port, options_.bluetooth) + "\n";
+    std::fwrite(text.data(), 1, text.size(), ctx_.err);
+    std::fflush(ctx_.err);
+}
+
 void ModuleConnection::showCapacities(const CapacityReport& report) { capacities_ = report; }
 
 void ModuleConnection::abort() {
@@ -118,9 +126,10 @@ void ModuleConnection::waitFor(const std::function<bool()>& done, std::optional<
     for (;;) {
         throwIfTroubled();
         if (done()) return;
-        // The half second the module is given after the wake-up frame is no wait for
-        // an answer: the time starts once the capacity query has gone out.
-        if (session_.request.ConnState != lastState || lastState == state::CapacityQuery) {
+        // Opening the port and the half second the module is given after the wake-up
+        // frame has left (on Bluetooth: after the link came up) are no wait for an
+        // answer: the time starts once the capacity query has gone out.
+        if (session_.request.ConnState != lastState || lastState == state::CapacityQuery || loop_->Opening()) {
             lastState = session_.request.ConnState;
             since = events_.nowMs();
         }

@@ -31,6 +31,7 @@ struct LinkOptions {
     std::string port;         // empty: the one port the system lists
     bool simulate = false;    // a simulated module in this process; its port is used
     uint32_t baudRate = 921600;
+    bool bluetooth = false;   // --link bluetooth
     uint32_t timeoutMs = 3000;
 };
 
@@ -86,6 +87,7 @@ public:
 private:
     void statusText(int panel, const std::string& text) override;
     void errorRaised(const std::string& message) override;
+    void linkChanged(const connection::LinkStatus& status) override;
     void showCapacities(const connection::CapacityReport& report) override;
 
     void throwIfTroubled();

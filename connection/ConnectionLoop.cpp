@@ -51,11 +51,11 @@ ConnectionLoop::ConnectionLoop(serial::CommPort& port, Scheduler& scheduler, Ses
     auto flag = wakePosted_;
     Scheduler& sched = scheduler_;
     // Runs on the port's reader thread: only hand the news over, coalescing bursts.
-    port_.SetEventHook([weak, flag, &sched](serial::PortEvent e) {
+    port_.SetEventHook([weak, flag, &sched](serial::PortEvent e, uint32_t openCount) {
         if (e == serial::PortEvent::DataArrived && flag->exchange(true)) return;
-        sched.post([weak, flag, e] {
+        sched.post([weak, flag, e, openCount] {
             if (e == serial::PortEvent::DataArrived) flag->store(false);
-            if (auto self = weak.lock()) (*self)->onPortEvent(e);
+            if (auto self = weak.lock()) (*self)->onPortEvent(e, openCount);
         });
     });
 }
@@ -82,6 +82,9 @@ void ConnectionLoop::Connect(std::function<uint32_t()> baudRate) {
     lost_ = false;
     answered_ = false;
     endWhy_.clear();
+    handshaking_ = false;
+    ++openTicket_;
+    openInFlight_ = false;
     trace::print(trace::Loop, "connect to " + port_.PortName());
     observer_.portOpeningStarted();
     report(LinkStatus::Connecting);
@@ -90,29 +93,73 @@ void ConnectionLoop::Connect(std::function<uint32_t()> baudRate) {
 
 void ConnectionLoop::attemptOpen() {
     openTimer_ = 0;
-    if (!running_ || !opening_) return;
+    if (!running_ || !opening_ || openInFlight_) return;
     RequestFields& r = session_.request;
     if (r.StopFlag) {
         openingDone();
         return;
     }
-    std::string why;
+    if (attempts_ > 0 && scheduler_.nowMs() - openingSince_ >= kQuickRetryPeriodMs) observer_.beforeSlowAttempt();
+    const uint32_t ticket = ++openTicket_;
+    openInFlight_ = true;
+    std::weak_ptr<ConnectionLoop*> weak = alive_;
+    Scheduler& sched = scheduler_;
     try {
         port_.SetActive(false);
         port_.SetBaudRate(baudRate_ ? baudRate_() : 921600);
-        port_.SetActive(true);
+        // The attempt runs on a thread of the port's; its end comes back here.
+        port_.BeginOpen([weak, &sched, ticket] {
+            sched.post([weak, ticket] {
+                if (auto self = weak.lock()) (*self)->openFinished(ticket);
+            });
+        });
+    } catch (const serial::SerialError& e) {
+        openInFlight_ = false;
+        openFailed(e.hint(), e.permanent());
+    } catch (const std::exception& e) {
+        openInFlight_ = false;
+        openFailed(e.what(), false);
+    }
+}
+
+void ConnectionLoop::openFinished(uint32_t ticket) {
+    if (ticket != openTicket_ || !openInFlight_) return;
+    openInFlight_ = false;
+    if (!running_ || !opening_) return;
+    if (session_.request.StopFlag) {
+        openingDone();
+        return;
+    }
+    try {
+        port_.FinishOpen();
         port_.ClearDeviceBuffers();
         openingDone();
         return;
     } catch (const serial::SerialError& e) {
-        why = e.hint();
+        openFailed(e.hint(), e.permanent());
     } catch (const std::exception& e) {
-        why = e.what();
+        openFailed(e.what(), false);
     }
+}
+
+void ConnectionLoop::openFailed(const std::string& why, bool permanent) {
     ++attempts_;
-    trace::print(trace::Loop, "open attempt " + std::to_string(attempts_) + " failed: " + why);
+    trace::print(trace::Loop, "open attempt " + std::to_string(attempts_) + " failed" +
+                                  (permanent ? " for good: " : ": ") + why);
     observer_.statusText(0, "try connect " + std::to_string(attempts_));
     observer_.statusText(1, why);
+    if (permanent) {
+        // Shown once. Opening it again would change nothing but the modem lines, which
+        // can reset a module wired to them.
+        running_ = false;
+        opening_ = false;
+        cancelTimers();
+        port_.SetActive(false);
+        observer_.portOpeningEnded();
+        report(LinkStatus::Failed, why);
+        observer_.connectionEnded();
+        return;
+    }
     report(LinkStatus::Connecting, why);
     // An adapter that is not there costs nothing after the first second: the hot-plug
     // news (PortsChanged) brings the next attempt, the slow timer is only a fallback.
@@ -123,8 +170,25 @@ void ConnectionLoop::attemptOpen() {
     });
 }
 
+void ConnectionLoop::failOpening(const std::string& why) {
+    if (!running_ || opening_) return;
+    trace::print(trace::Loop, "the module did not come: " + why);
+    handshaking_ = false;
+    opening_ = true;
+    cancelTimers();
+    clearNotice();
+    port_.SetActive(false);
+    observer_.portOpeningStarted();
+    openFailed(why, false);
+}
+
 void ConnectionLoop::openingDone() {
     opening_ = false;
+    // A late attempt's news is not this opening's.
+    ++openTicket_;
+    openInFlight_ = false;
+    lost_ = false;
+    handshaking_ = !session_.request.StopFlag;
     if (openTimer_) {
         scheduler_.cancelTimer(openTimer_);
         openTimer_ = 0;
@@ -149,6 +213,7 @@ void ConnectionLoop::Disconnect() {
 }
 
 void ConnectionLoop::PortsChanged() {
+    // An attempt under way is not doubled; one waiting for its timer goes now.
     if (!running_ || !opening_ || !openTimer_) return;
     scheduler_.cancelTimer(openTimer_);
     openTimer_ = 0;
@@ -306,7 +371,8 @@ void ConnectionLoop::pass() {
     retryMs_.reset();
     const StateAction* action = states_.find(before);
     if (action && !perform(*action)) return;
-    if (!running_) return;
+    // The state may have ended the connection, or sent the loop back to opening the port.
+    if (!running_ || opening_) return;
     showState();
     if (r.ConnState != before && trace::on(trace::Loop))
         trace::print(trace::Loop, "state " + std::to_string(before) + " -> " + std::to_string(r.ConnState));
@@ -341,9 +407,14 @@ void ConnectionLoop::finish(bool tellCut) {
     if (tellCut && !opening_) cutCurrent(Cut::Disconnected);
     running_ = false;
     opening_ = false;
+    handshaking_ = false;
+    ++openTicket_;
+    openInFlight_ = false;
     cancelTimers();
     clearNotice();
-    for (uint8_t b : kExitFrame) port_.SendChar(b);
+    // One write with a short deadline: a stalled adapter or a Bluetooth peer out of
+    // range holds "Disconnect" up for that long at most, and never sends part of it.
+    port_.SendData(kExitFrame.data(), static_cast<uint32_t>(kExitFrame.size()));
     port_.SetActive(false);
     report(LinkStatus::Disconnected, endWhy_);
     observer_.connectionEnded();
@@ -433,9 +504,16 @@ void ConnectionLoop::clearNotice() {
     }
 }
 
-void ConnectionLoop::onPortEvent(serial::PortEvent e) {
+void ConnectionLoop::onPortEvent(serial::PortEvent e, uint32_t openCount) {
     if (!running_) return;
     if (e == serial::PortEvent::Lost) {
+        // The loss of a port closed before the opening now in force (news queued behind
+        // a "Connect") is not this session's.
+        if (opening_ || openCount != port_.OpenCount()) return;
+        if (handshaking_) {
+            failOpening(port_.PortName() + " hung up before the module answered: is the module switched on and within reach?");
+            return;
+        }
         trace::print(trace::Loop, "port lost");
         lost_ = true;
         clearNotice();

@@ -63,19 +63,23 @@ private:
 
 // Where the link stands, in words a user reads.
 struct LinkStatus {
+    // WaitingForLink: open, but the wake-up frame has not left yet (a Bluetooth link
+    // comes up after its port opens). Failed: the opening stopped for good (why says why).
     enum Kind {
         Disconnected,
-        Connecting,  // the port is being opened
-        PortOpen,    // the port is open, the module has not answered yet
-        Silent,      // the port is open, the module has not answered for a while
-        Connected,   // the module answered the handshake
+        Connecting,      // the port is being opened
+        PortOpen,        // the port is open, the module has not answered yet
+        Silent,          // the port is open, the module has not answered for a while
+        Connected,       // the module answered the handshake
         Lost,
+        WaitingForLink,  // the port is open, the wake-up frame still waits in the driver
+        Failed,          // the opening stopped for good
     };
     Kind kind = Disconnected;
     std::string port;
     uint32_t baudRate = 0;
-    int attempts = 0;  // failed openings so far (Connecting)
-    std::string why;   // why the last opening failed (Connecting); why it ended (Disconnected)
+    int attempts = 0;  // failed openings so far (Connecting, Failed)
+    std::string why;   // why the last opening failed (Connecting, Failed); why it ended (Disconnected)
 };
 
 // What the loop shows in the window.
@@ -91,12 +95,17 @@ public:
     virtual void moduleWoken() {}                  // page control shown
     virtual void connectionEnded() {}
     virtual void linkChanged(const LinkStatus& status) {}
+    // The next opening attempt is one of the slow ones: where no hot-plug news comes,
+    // the front end rescans the ports here, so a port plugged in meanwhile is found.
+    virtual void beforeSlowAttempt() {}
 };
 
 class ConnectionLoop {
 public:
     // An absent port is tried every 50 ms for the first second, then once a second and
-    // at once whenever the system reports a port added (PortsChanged).
+    // at once whenever the system reports a port added (PortsChanged). A port that
+    // refuses the line settings, or is no serial port, is not tried again: it would only
+    // toggle the modem lines of whatever is wired to it, for ever.
     static constexpr uint32_t kOpenRetryMs = 50;
     static constexpr uint32_t kQuickRetryPeriodMs = 1000;
     static constexpr uint32_t kSlowRetryMs = 1000;
@@ -111,6 +120,8 @@ public:
 
     // "Connect": opens the port at the rate baudRate() gives at each attempt and
     // starts the handshake. While already connected, starts over on a fresh port.
+    // The port opens off the loop's thread (CommPort::BeginOpen): the loop never
+    // waits on a link that is slow to open.
     void Connect(std::function<uint32_t()> baudRate);
     // "Disconnect": the loop ends at its next step with the exit frame.
     void Disconnect();
@@ -135,7 +146,7 @@ public:
     std::string Awaiting() const;
     // The module has answered the handshake on this connection.
     bool Answered() const { return answered_; }
-    // The port was lost while connected; cleared by the next "Connect".
+    // The port was lost while connected; cleared when an opening completes.
     bool Lost() const { return lost_; }
     // The system's list of ports changed: a port being waited for is tried at once.
     void PortsChanged();
@@ -167,10 +178,21 @@ public:
     void stopAfter(std::string why);
     // A step of a multi-step exchange reports a failure without throwing.
     void reportError(const std::string& message) { observer_.errorRaised(message); }
+    // The module has not come: the port is closed and opened again, as one that could
+    // not be opened (counted, said why, retried). Until handshakeDone, a hang-up of the
+    // port does the same: a module switched off or out of range is no lost connection.
+    void failOpening(const std::string& why);
+    void handshakeDone() { handshaking_ = false; }
+    bool Handshaking() const { return handshaking_; }
+    // Tells the front end where the link stands (the handshake waiting for it to come up).
+    void reportLink(LinkStatus::Kind kind) { report(kind); }
     uint32_t nowMs() const { return scheduler_.nowMs(); }
 
 private:
     void attemptOpen();
+    void openFinished(uint32_t ticket);
+    // Counts a failed attempt and says why; tries again later, or stops for good.
+    void openFailed(const std::string& why, bool permanent);
     void openingDone();
     void schedulePass();
     void pass();
@@ -182,7 +204,7 @@ private:
     void clearNotice();
     void armDeadline(int32_t state, uint32_t ms);
     void deadlineDue();
-    void onPortEvent(serial::PortEvent e);
+    void onPortEvent(serial::PortEvent e, uint32_t openCount);
     void report(LinkStatus::Kind kind, std::string why = {});
     const char* refusal() const;
     void cutCurrent(Cut why);
@@ -198,6 +220,11 @@ private:
     std::function<uint32_t()> baudRate_;
     bool running_ = false;
     bool opening_ = false;
+    // Numbers the opening attempts: the news of an attempt that is no longer the one
+    // the loop waits for (Disconnect, Connect again) is dropped.
+    uint32_t openTicket_ = 0;
+    bool openInFlight_ = false;
+    bool handshaking_ = false;
     bool inPass_ = false;
     bool passPending_ = false;
     int32_t attempts_ = 0;

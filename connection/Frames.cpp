@@ -1,10 +1,17 @@
 #include "connection/Frames.h"
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace orvanta::connection {
 
 std::vector<uint8_t> commandFrame(uint8_t command, std::span<const uint8_t> payload) {
+    // The length byte counts the command byte too; a longer payload would wrap it and
+    // the module would take the rest of the frame for frames of their own.
+    if (payload.size() > kMaxPayload)
+        throw std::length_error("a command frame carries at most " + std::to_string(kMaxPayload) +
+                                " payload bytes, not " + std::to_string(payload.size()));
     std::vector<uint8_t> f;
     f.reserve(3 + payload.size());
     f.push_back(kCommandLead);

@@ -14,7 +14,9 @@ constexpr uint8_t kCommandLead = 0xA6;
 constexpr std::array<uint8_t, 6> kWakeUpFrame{0xA1, 0x04, 0x34, 0x45, 0x56, 0x67};
 constexpr std::array<uint8_t, 3> kExitFrame{0xAE, 0x00, 0x55};
 
-// 0xA6, L, command, payload; L counts the command byte and the payload.
+constexpr size_t kMaxPayload = 254;
+// 0xA6, L, command, payload; L counts the command byte and the payload. A payload over
+// kMaxPayload bytes is a programming error: std::length_error.
 std::vector<uint8_t> commandFrame(uint8_t command, std::span<const uint8_t> payload = {});
 
 // The two version labels of a configuration reply body of length N:

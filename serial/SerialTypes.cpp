@@ -52,6 +52,10 @@ SerialError SerialError::rateRefused(const std::string& port, uint32_t requested
     return e;
 }
 
+bool SerialError::permanent() const {
+    return kind_ == ErrorKind::InvalidSettings || kind_ == ErrorKind::NotASerialPort || kind_ == ErrorKind::BadAddress;
+}
+
 bool rateMatches(uint32_t requested, uint32_t actual) {
     const uint64_t diff = requested > actual ? requested - actual : actual - requested;
     return actual != 0 && diff * 50 <= requested;
@@ -73,6 +77,8 @@ std::string SerialError::hint() const {
         return "I/O error on " + port_ + ": " + sysMessage_ + ".";
     case ErrorKind::NotASerialPort:
         return port_ + " is not a serial port. Choose the adapter's device, for example /dev/ttyUSB0.";
+    case ErrorKind::BadAddress:
+        return "\"" + port_ + "\" is not a port address: write tcp://HOST:PORT for a WiFi bridge, for example tcp://192.168.4.1:23.";
     case ErrorKind::Other:
         break;
     }

@@ -18,7 +18,9 @@ struct LineSettings {
     StreamProtocol flow = StreamProtocol::Hardware;
 };
 
-enum class ErrorKind { NotFound, PermissionDenied, Busy, InvalidSettings, Io, NotASerialPort, Other };
+// BadAddress: a port name that names nothing this tool can open (tcp:// without a
+// host or a port number).
+enum class ErrorKind { NotFound, PermissionDenied, Busy, InvalidSettings, Io, NotASerialPort, BadAddress, Other };
 
 // Every failure of the serial layer. what() is the text the component raises;
 // hint() says in plain words what a user can do about it.
@@ -31,6 +33,10 @@ public:
     int sysCode() const { return sysCode_; }
     const std::string& sysMessage() const { return sysMessage_; }
     std::string hint() const;
+    // Trying again cannot help: the device refuses the line settings, is no serial
+    // port, or the name is no address. Absent, busy, refused and silent links may
+    // come right by themselves.
+    bool permanent() const;
 
     // The opening failure: `Device "<port>" Open Error !!!`, CR, the system's message.
     static SerialError openFailure(const std::string& port, int sysCode);

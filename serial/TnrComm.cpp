@@ -3,16 +3,21 @@
 #include "serial/Trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
 
 namespace orvanta::serial {
 
+TnrComm::TnrComm(DeviceFactory factory, std::unique_ptr<PortSource> ports)
+    : factory_(std::move(factory)), ports_(std::move(ports)) {}
+
 TnrComm::TnrComm(std::unique_ptr<SerialDevice> device, std::unique_ptr<PortSource> ports)
     : device_(std::move(device)), ports_(std::move(ports)) {}
 
 TnrComm::~TnrComm() {
+    destroying_ = true;
     close();
     alive_->store(false);
     // Destroyed from a callback on the reader thread, which cannot wait for itself: it
@@ -36,7 +41,7 @@ LineSettings TnrComm::Settings() const { return settings_; }
 
 void TnrComm::applySettings() {
     // A setting changed while open reaches the port at once; otherwise at the next opening.
-    if (!open_.load()) return;
+    if (!open_.load() || !device_) return;
     std::shared_lock lock(deviceMutex_);
     device_->apply(settings_);
 }
@@ -84,25 +89,40 @@ bool TnrComm::PortChosen() const {
     return PortName() != "COM" + std::to_string(comPortNo_);
 }
 
-void TnrComm::SetEventHook(std::function<void(PortEvent)> hook) {
-    std::lock_guard lock(hookMutex_);
-    hook_ = std::move(hook);
+void TnrComm::SetEventHook(std::function<void(PortEvent, uint32_t)> hook) {
+    const std::shared_ptr<HookState> state = hook_;
+    std::unique_lock lock(state->m);
+    // Once this returns the old hook is not running, and will not run again: whoever
+    // it refers to may go. From inside a hook only the others are waited for.
+    const auto self = std::this_thread::get_id();
+    state->idle.wait(lock, [&] {
+        return std::all_of(state->running.begin(), state->running.end(), [&](std::thread::id t) { return t == self; });
+    });
+    state->hook = std::move(hook);
 }
 
-void TnrComm::fireHook(PortEvent e) {
-    std::function<void(PortEvent)> h;
+void TnrComm::fireHook(PortEvent e, uint32_t number) {
+    // Held locally: the hook may destroy the component.
+    const std::shared_ptr<HookState> state = hook_;
+    Hook h;
     {
-        std::lock_guard lock(hookMutex_);
-        h = hook_;
+        std::lock_guard lock(state->m);
+        if (!state->hook) return;
+        h = state->hook;
+        state->running.push_back(std::this_thread::get_id());
     }
-    if (h) h(e);
+    struct Done {
+        const std::shared_ptr<HookState>& state;
+        ~Done() {
+            std::lock_guard lock(state->m);
+            state->running.erase(std::find(state->running.begin(), state->running.end(), std::this_thread::get_id()));
+            state->idle.notify_all();
+        }
+    } done{state};
+    h(e, number);
 }
 
-void TnrComm::open() {
-    close();
-    // Reopened from a callback on the reader thread: that reader's stop flag is set, so
-    // it ends once the callback returns; it just cannot be waited for from here.
-    if (reader_.joinable()) reader_.detach();
+void TnrComm::resetCounters() {
     {
         std::lock_guard q(queueMutex_);
         queue_.clear();
@@ -110,26 +130,145 @@ void TnrComm::open() {
         totalReceived_ = 0;
     }
     totalSent_ = 0;
-    std::string name = PortName();
+}
+
+std::shared_ptr<SerialDevice> TnrComm::deviceFor(const std::string& name) {
+    if (!factory_) return device_;
+    return std::shared_ptr<SerialDevice>(factory_(name));
+}
+
+void TnrComm::open() {
+    close();
+    resetCounters();
+    const std::string name = PortName();
+    std::shared_ptr<SerialDevice> device = deviceFor(name);
     try {
-        std::unique_lock lock(deviceMutex_);
-        device_->open(name, settings_);
+        device->open(name, settings_);
     } catch (const SerialError& e) {
         lastError_ = e.what();
         trace::print(trace::Serial, "open " + name + " failed: " + e.what());
         throw;
     }
+    install(std::move(device), name);
+}
+
+void TnrComm::BeginOpen(std::function<void()> ready) {
+    close();
+    resetCounters();
+    auto job = std::make_shared<OpenJob>();
+    job->name = PortName();
+    job_ = job;
+    trace::print(trace::Serial, "opening " + job->name);
+    if (!factory_) {
+        try {
+            device_->open(job->name, settings_);
+            job->device = device_;
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        job->finished = true;
+        ready();
+        return;
+    }
+    std::shared_ptr<SerialDevice> device = deviceFor(job->name);
+    job->ready = std::move(ready);
+    // The thread touches only the job and its device, both its own to keep: it may
+    // finish after the component is gone.
+    std::thread([job, device, settings = settings_] {
+        std::exception_ptr error;
+        try {
+            device->open(job->name, settings);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::unique_lock lock(job->m);
+        if (job->cancelled) {
+            lock.unlock();
+            if (!error) device->close();
+            return;
+        }
+        job->device = device;
+        job->error = error;
+        job->finished = true;
+        // Under the lock: a cancel waits for it, so ready never runs after one.
+        if (job->ready) job->ready();
+    }).detach();
+}
+
+void TnrComm::FinishOpen() {
+    std::shared_ptr<OpenJob> job = std::move(job_);
+    if (!job) {
+        // Closed (or another port chosen) while the attempt ran.
+        const std::string name = PortName();
+        SerialError e(ErrorKind::Other, name, ECANCELED, "closed while opening",
+                      "Device \"" + name + "\" Open Error !!!\rclosed while opening (" + name + ")");
+        e.setHint(name + " was closed while it was being opened.");
+        lastError_ = e.what();
+        throw e;
+    }
+    std::shared_ptr<SerialDevice> device;
+    std::exception_ptr error;
+    {
+        std::lock_guard lock(job->m);
+        if (!job->finished) {
+            job_ = job;
+            throw std::logic_error("FinishOpen before the opening is over");
+        }
+        job->cancelled = true;  // taken: nothing of it is left for a cancel to close
+        device = std::move(job->device);
+        error = job->error;
+    }
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const SerialError& e) {
+            lastError_ = e.what();
+            trace::print(trace::Serial, "open " + job->name + " failed: " + e.what());
+            throw;
+        }
+    }
+    install(std::move(device), job->name);
+}
+
+void TnrComm::cancelOpen() {
+    std::shared_ptr<OpenJob> job = std::move(job_);
+    if (!job) return;
+    std::shared_ptr<SerialDevice> opened;
+    std::function<void()> ready;
+    {
+        // Waits for a ready call in progress.
+        std::lock_guard lock(job->m);
+        job->cancelled = true;
+        // Not yet told: the attempt is over now (FinishOpen says it was closed). Not
+        // when the component goes, as the owner may be going too.
+        if (!job->finished && !destroying_) ready = std::move(job->ready);
+        job->ready = nullptr;
+        if (job->finished && !job->error) opened = std::move(job->device);
+    }
+    // Opened, but nobody took it.
+    if (opened) opened->close();
+    if (ready) ready();
+}
+
+void TnrComm::install(std::shared_ptr<SerialDevice> device, const std::string& name) {
+    // Reopened from a callback on the reader thread: that reader's stop flag is set, so
+    // it ends once the callback returns; it just cannot be waited for from here.
+    if (reader_.joinable()) reader_.detach();
+    {
+        std::unique_lock lock(deviceMutex_);
+        device_ = std::move(device);
+    }
     trace::print(trace::Serial, "open " + name + " at " + std::to_string(settings_.baudRate) + " bit/s");
     open_ = true;
-    openCount_.fetch_add(1);
+    const uint32_t number = openCount_.fetch_add(1) + 1;
     readerStop_ = std::make_shared<std::atomic<bool>>(false);
     {
         // The reader starts once reader_ holds it: a callback on it may look at reader_
         // (bytes already waiting in the driver call the hook at once).
         std::lock_guard gate(readerStart_);
-        reader_ = std::thread([this, stop = readerStop_, alive = alive_] {
+        reader_ = std::thread([this, stop = readerStop_, alive = alive_, dev = device_, number] {
             { std::lock_guard started(readerStart_); }
-            readerLoop(stop, alive);
+            readerLoop(stop, alive, dev, number);
         });
     }
     notify(PortOpened);
@@ -147,6 +286,7 @@ void TnrComm::stopReader() {
 }
 
 void TnrComm::close() {
+    cancelOpen();
     stopReader();
     if (!open_.load()) return;
     drainOutput();
@@ -181,39 +321,44 @@ void TnrComm::drainOutput() {
     }
 }
 
-void TnrComm::readerLoop(const Flag& stop, const Flag& alive) {
+void TnrComm::readerLoop(const Flag& stop, const Flag& alive, const std::shared_ptr<SerialDevice>& device,
+                         uint32_t number) {
     uint8_t buf[4096];
     // After each callback only the flags are looked at first: the callback may have
     // closed the port, reopened it with a new reader, or destroyed the component.
     while (!stop->load()) {
-        SerialDevice::Wait w = device_->waitInput();
+        SerialDevice::Wait w = device->waitInput();
         if (stop->load()) return;
         if (w == SerialDevice::Wait::Woken) continue;
         if (w == SerialDevice::Wait::Lost) {
-            handleLoss(alive);
+            handleLoss(alive, device, number);
             return;
         }
         long n;
         {
             std::lock_guard q(queueMutex_);
-            n = device_->readAvailable(buf, sizeof buf);
+            n = device->readAvailable(buf, sizeof buf);
             if (n > 0) {
+                queue_.insert(queue_.end(), buf, buf + n);
+                totalReceived_.fetch_add(static_cast<uint32_t>(n));
+                // Within the cap, oldest bytes first out; the space they took is given
+                // back once it is half the queue.
+                const size_t held = queue_.size() - queueHead_;
+                if (held > kReceiveQueueCap) queueHead_ += held - kReceiveQueueCap;
                 if (queueHead_ > 0 && queueHead_ * 2 >= queue_.size()) {
                     queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(queueHead_));
                     queueHead_ = 0;
                 }
-                queue_.insert(queue_.end(), buf, buf + n);
-                totalReceived_.fetch_add(static_cast<uint32_t>(n));
             }
         }
         if (n > 0) trace::bytes(trace::Serial, "received", std::span<const uint8_t>(buf, static_cast<size_t>(n)));
         if (n < 0) {
-            handleLoss(alive);
+            handleLoss(alive, device, number);
             return;
         }
         if (n > 0) {
             try {
-                fireHook(PortEvent::DataArrived);
+                fireHook(PortEvent::DataArrived, number);
             } catch (...) {
                 // Nobody to hand it to on this thread; the reader carries on.
             }
@@ -222,17 +367,17 @@ void TnrComm::readerLoop(const Flag& stop, const Flag& alive) {
     }
 }
 
-void TnrComm::handleLoss(const Flag& alive) {
+void TnrComm::handleLoss(const Flag& alive, const std::shared_ptr<SerialDevice>& device, uint32_t number) {
     trace::print(trace::Serial, "device gone");
     {
         std::unique_lock lock(deviceMutex_);
-        device_->close();
-        open_ = false;
+        device->close();
+        if (device_ == device) open_ = false;
     }
     try {
         notify(PortClosed);
         if (!alive->load()) return;
-        fireHook(PortEvent::Lost);
+        fireHook(PortEvent::Lost, number);
     } catch (...) {
         // As above: dropped on this thread.
     }
@@ -278,11 +423,21 @@ void TnrComm::SendChar(uint16_t ch) {
 void TnrComm::SendData(const uint8_t* data, uint32_t size) {
     if (!open_.load() || size == 0) return;
     std::shared_lock lock(deviceMutex_);
-    if (!device_->isOpen()) return;
+    if (!device_ || !device_->isOpen()) return;
     // Write failures are silent, as line errors are: the exchange simply gets no reply.
-    const bool written = device_->write(data, size);
-    trace::bytes(trace::Serial, written ? "sent" : "write FAILED", std::span<const uint8_t>(data, size));
+    const bool written = device_->write(data, size, kWriteDeadline);
+    // Part of the frame may be queued: it must not go out ahead of the next frame,
+    // which the module would read as the rest of this one.
+    if (!written) device_->purge(false, true);
+    trace::bytes(trace::Serial, written ? "sent" : "write FAILED, output discarded", std::span<const uint8_t>(data, size));
     if (written) totalSent_.fetch_add(size);
+}
+
+std::optional<size_t> TnrComm::PendingOutput() const {
+    if (!open_.load()) return size_t{0};
+    std::shared_lock lock(deviceMutex_);
+    if (!device_) return size_t{0};
+    return device_->pendingOutput();
 }
 
 uint32_t TnrComm::Read(uint8_t* buffer, uint32_t size) {
@@ -303,10 +458,8 @@ size_t TnrComm::ReadyForRead() const {
 }
 
 size_t TnrComm::NotYetSend() const {
-    if (!open_.load()) return 0;
-    std::shared_lock lock(deviceMutex_);
     // A figure to show; a driver that cannot tell shows none.
-    return device_->pendingOutput().value_or(0);
+    return PendingOutput().value_or(0);
 }
 
 void TnrComm::SetComPortNo(uint16_t number) {

@@ -3,8 +3,10 @@
 // keeps the device list and tells subscribers when the port opens, closes or changes.
 //
 // Threads. The operations are called from one thread, the window's. While the port is
-// open a reader thread of the component waits for input. Callbacks run as follows:
+// open a reader thread of the component waits for input; while BeginOpen's attempt
+// runs, an opening thread does the device's part of it. Callbacks run as follows:
 //  - the event hook (SetEventHook): DataArrived and Lost both on the reader thread;
+//  - BeginOpen's ready on the opening thread (or the caller's, with a fixed device);
 //  - NotifyAdd subscribers: notification 1 after a loss of the port on the reader
 //    thread; 1 from closing, 2 and 3 on the thread that made the call.
 // A callback may close or reopen the port, or destroy the component, also on the
@@ -13,7 +15,9 @@
 // An exception leaving a callback on the reader thread is dropped there.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,9 +38,14 @@ class TnrComm : public CommPort {
 public:
     enum Notification { PortClosed = 1, PortOpened = 2, PortChanged = 3 };
     using NotifyEvent = std::function<void(TnrComm& sender, int code)>;
+    using DeviceFactory = std::function<std::unique_ptr<SerialDevice>(const std::string& portName)>;
 
-    explicit TnrComm(std::unique_ptr<SerialDevice> device = createPlatformSerialDevice(),
+    // Each opening gets a fresh device from the factory, chosen by the port's name.
+    explicit TnrComm(DeviceFactory factory = createSerialDevice,
                      std::unique_ptr<PortSource> ports = createPlatformPortSource());
+    // One device for every port (tests script one). BeginOpen then opens on the
+    // caller's thread, since one device cannot open twice at once.
+    explicit TnrComm(std::unique_ptr<SerialDevice> device, std::unique_ptr<PortSource> ports = createPlatformPortSource());
     ~TnrComm() override;
     TnrComm(const TnrComm&) = delete;
     TnrComm& operator=(const TnrComm&) = delete;
@@ -44,6 +53,8 @@ public:
     // CommPort
     bool Active() const override;
     void SetActive(bool active) override;
+    void BeginOpen(std::function<void()> ready) override;
+    void FinishOpen() override;
     uint32_t BaudRate() const override;
     void SetBaudRate(uint32_t rate) override;
     void ClearDeviceInput() override;
@@ -52,6 +63,7 @@ public:
     void SendChar(uint16_t ch) override;
     void SendData(const uint8_t* data, uint32_t size) override;
     uint32_t Read(uint8_t* buffer, uint32_t size) override;
+    std::optional<size_t> PendingOutput() const override;
     uint32_t TotalReceived() const override { return totalReceived_.load(); }
     uint32_t TotalSent() const override { return totalSent_.load(); }
     uint32_t OpenCount() const override { return openCount_.load(); }
@@ -59,7 +71,7 @@ public:
     // A port has been chosen: one the list holds, or the chosen one while it is unplugged.
     // Otherwise PortName() is only the port number's "COMn".
     bool PortChosen() const;
-    void SetEventHook(std::function<void(PortEvent)> hook) override;
+    void SetEventHook(std::function<void(PortEvent, uint32_t)> hook) override;
 
     void ClearDeviceOutput();
     size_t ReadyForRead() const;
@@ -74,6 +86,14 @@ public:
     // How long closing lets queued output leave before it discards the rest. Bounded,
     // because with flow control a stalled line would never drain.
     static constexpr std::chrono::milliseconds kDrainDeadline{100};
+    // How long one frame may wait for room in the driver's queue. A line that takes
+    // nothing for this long is stalled (an adapter that hangs, a Bluetooth peer out of
+    // range); the caller's thread is the window's, so it must not wait longer.
+    static constexpr std::chrono::milliseconds kWriteDeadline{200};
+    // Received bytes kept for Read. Nothing reads while the link is idle, and a module,
+    // an unpowered adapter or a bridge's banner may keep sending: the oldest go first
+    // (still counted in TotalReceived). Far more than any reply.
+    static constexpr size_t kReceiveQueueCap = 64 * 1024;
 
     // Port number and device list.
     uint16_t ComPortNo() const { return comPortNo_; }
@@ -105,18 +125,45 @@ public:
 
 private:
     using Flag = std::shared_ptr<std::atomic<bool>>;
+    using Hook = std::function<void(PortEvent, uint32_t)>;
+    // One BeginOpen attempt, shared with its opening thread, which may outlive the component.
+    struct OpenJob {
+        std::mutex m;
+        std::string name;
+        bool finished = false;
+        bool cancelled = false;
+        std::shared_ptr<SerialDevice> device;
+        std::exception_ptr error;
+        std::function<void()> ready;
+    };
+    // The hook and the calls of it in progress; shared, because a hook may destroy the
+    // component and the call still has to be counted out.
+    struct HookState {
+        std::mutex m;
+        std::condition_variable idle;
+        std::vector<std::thread::id> running;  // one entry per call in progress
+        Hook hook;
+    };
 
     void open();
     void close();
+    void cancelOpen();
+    void resetCounters();
+    std::shared_ptr<SerialDevice> deviceFor(const std::string& name);
+    void install(std::shared_ptr<SerialDevice> device, const std::string& name);
     void stopReader();
     void drainOutput();
     void applySettings();
-    void readerLoop(const Flag& stop, const Flag& alive);
-    void handleLoss(const Flag& alive);
+    void readerLoop(const Flag& stop, const Flag& alive, const std::shared_ptr<SerialDevice>& device, uint32_t number);
+    void handleLoss(const Flag& alive, const std::shared_ptr<SerialDevice>& device, uint32_t number);
     void notify(int code);
-    void fireHook(PortEvent e);
+    void fireHook(PortEvent e, uint32_t number);
 
-    std::unique_ptr<SerialDevice> device_;
+    DeviceFactory factory_;  // empty: device_ is the one device
+    // The open port's device. Replaced only while no reader runs, under deviceMutex_.
+    std::shared_ptr<SerialDevice> device_;
+    std::shared_ptr<OpenJob> job_;
+    bool destroying_ = false;
     std::unique_ptr<PortSource> ports_;
     LineSettings settings_;
 
@@ -142,8 +189,7 @@ private:
     std::atomic<uint32_t> totalSent_{0};
     std::atomic<uint32_t> openCount_{0};
 
-    std::mutex hookMutex_;
-    std::function<void(PortEvent)> hook_;
+    std::shared_ptr<HookState> hook_ = std::make_shared<HookState>();
 
     std::mutex notifyMutex_;
     std::vector<std::pair<int, NotifyEvent>> subscribers_;

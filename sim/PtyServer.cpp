@@ -168,13 +168,16 @@ void PtyServer::stop() {
         ::close(wakeFd_);
         wakeFd_ = -1;
     }
-    if (!linkPath_.empty()) {
-        // Only our own link: someone may have pointed the name elsewhere since.
-        char target[256] = {};
-        const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
-        if (n > 0 && std::string(target, size_t(n)) == portPath_) ::unlink(linkPath_.c_str());
-        linkPath_.clear();
-    }
+    removeLink();
+    linkPath_.clear();
+}
+
+void PtyServer::removeLink() {
+    if (linkPath_.empty()) return;
+    // Only our own link: someone may have pointed the name elsewhere since.
+    char target[256] = {};
+    const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, size_t(n)) == portPath_) ::unlink(linkPath_.c_str());
 }
 
 void PtyServer::hangup() {
@@ -293,6 +296,9 @@ void PtyServer::run() {
     bool slackSet = false;
     while (!stop_.load()) {
         if (hangupRequested_.load()) {
+            // Gone as an unplugged adapter's device goes: the name first, so that nobody
+            // reaches through it the next pseudo-terminal to get this one's number.
+            removeLink();
             closeAll();
             hungUp_ = true;
             if (onHangUp_) onHangUp_();

@@ -91,6 +91,7 @@ private:
     void run();
     void queueReply(const Frame& f, const Bytes& reply);
     void closeAll();
+    void removeLink();
     // With mutex_ held: one byte reaches the module, dated at (paced: when it would be in).
     void feedByte(uint8_t b, Clock::time_point at);
     void sendDue(Clock::time_point now);

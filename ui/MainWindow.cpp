@@ -19,6 +19,7 @@
 
 #include "connection/Frames.h"
 #include "emulators/EmulatorStates.h"
+#include "serial/tcp/TcpSerialDevice.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
 #include "ui/UploadProgress.h"
@@ -74,9 +75,11 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
                                                : options.dataFolder) {
     setObjectName("Form3");
     scheduler_ = std::make_unique<connection::QtScheduler>(this);
-    nrComm1_ = std::make_unique<serial::TnrComm>(serial::createPlatformSerialDevice(),
+    // Each opening picks its backend by the port's name (a tty, or tcp:// for a WiFi bridge).
+    nrComm1_ = std::make_unique<serial::TnrComm>(serial::createSerialDevice,
                                                  options.portSource ? std::move(options.portSource)
                                                                     : serial::createPlatformPortSource());
+    portMonitor_ = std::move(options.portMonitor);
     // The window's settings of the component: two stop bits, no flow control, port 3.
     nrComm1_->SetStopBits(serial::StopBits::Two);
     nrComm1_->SetParity(serial::Parity::None);
@@ -388,7 +391,10 @@ void TForm3::FormCreate() {
     }
     chooseTheOnlyPort();
     // Ports plugged in or pulled out while running appear in the selector.
-    portWatcher_ = std::make_unique<PortWatcher>(*nrComm1_);
+    portWatcher_ = portMonitor_ ? std::make_unique<PortWatcher>(*nrComm1_, std::move(portMonitor_))
+                                : std::make_unique<PortWatcher>(*nrComm1_);
+    // Without hot-plug news the list is made fresh whenever it is looked at.
+    portSelector_->setRescanOnOpen(!portWatcher_->watching());
     // A port being waited for is tried the moment one appears.
     connect(portWatcher_.get(), &PortWatcher::portsChanged, this, [this] {
         chooseTheOnlyPort();
@@ -471,6 +477,12 @@ void TForm3::moduleWoken() {
 
 void TForm3::connectionEnded() { emit connectionClosed(); }
 
+void TForm3::beforeSlowAttempt() {
+    // Without hot-plug news, a port plugged in (or back under another name) is found
+    // only by looking: once before each of the slow attempts.
+    if (!portWatcher_->watching()) nrComm1_->Update();
+}
+
 void TForm3::linkChanged(const connection::LinkStatus& s) {
     using connection::LinkStatus;
     const QString port = QString::fromStdString(s.port);
@@ -480,10 +492,11 @@ void TForm3::linkChanged(const connection::LinkStatus& s) {
     QString text, whole;
     switch (s.kind) {
     case LinkStatus::Connecting:
+        // The same count as "try connect N" in the status bar: the attempts that failed.
         text = s.attempts == 0 ? QString("Connecting to %1…").arg(shownPort)
-                               : QString("Connecting to %1, attempt %2…").arg(shownPort).arg(s.attempts + 1);
+                               : QString("Connecting to %1, attempt %2…").arg(shownPort).arg(s.attempts);
         whole = s.attempts == 0 ? QString("Connecting to %1…").arg(port)
-                                : QString("Connecting to %1, attempt %2: %3").arg(port).arg(s.attempts + 1).arg(why);
+                                : QString("Connecting to %1, attempt %2: %3").arg(port).arg(s.attempts).arg(why);
         break;
     case LinkStatus::PortOpen:
         text = "Port open, waiting for the module…";
@@ -496,9 +509,18 @@ void TForm3::linkChanged(const connection::LinkStatus& s) {
                         "the link type (%3) right?")
                     .arg(port).arg(s.baudRate).arg(linkTypeFor(s.baudRate, linkType_->itemIndex()));
         break;
+    case LinkStatus::WaitingForLink:
+        text = whole = QString::fromStdString(connection::linkWaitText(s.port, linkType_->itemIndex() == 1));
+        break;
+    case LinkStatus::Failed:
+        text = whole = QString("Not connected: %1").arg(why);
+        break;
     case LinkStatus::Connected:
-        text = QString("Connected to %1 at %2 bit/s").arg(shownPort).arg(s.baudRate);
-        whole = QString("Connected to %1 at %2 bit/s").arg(port).arg(s.baudRate);
+        // A WiFi bridge runs its serial side as it is set up; the tool sets no rate there.
+        text = serial::isTcpPortName(s.port) ? QString("Connected to %1").arg(shownPort)
+                                             : QString("Connected to %1 at %2 bit/s").arg(shownPort).arg(s.baudRate);
+        whole = serial::isTcpPortName(s.port) ? QString("Connected to %1").arg(port)
+                                              : QString("Connected to %1 at %2 bit/s").arg(port).arg(s.baudRate);
         break;
     case LinkStatus::Lost:
         text = QString("Connection lost: %1 went away. Press \"Connect\" to start again.").arg(shownPort);

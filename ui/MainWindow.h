@@ -11,6 +11,7 @@
 #include "connection/Handshake.h"
 #include "connection/Session.h"
 #include "connection/qt/QtScheduler.h"
+#include "serial/PortMonitor.h"
 #include "serial/TnrComm.h"
 
 class QLabel;
@@ -40,6 +41,8 @@ struct WindowOptions {
     std::vector<serial::FoundPort> extraPorts;
     // The user's data folder ("to.bin"); the platform's per-user application data folder when empty.
     QString dataFolder;
+    // Where news of ports plugged in or pulled out comes from; the platform's own when empty.
+    std::unique_ptr<serial::PortMonitor> portMonitor;
 };
 
 class ConfigPage;
@@ -79,6 +82,7 @@ private:
     void moduleWoken() override;
     void connectionEnded() override;
     void linkChanged(const connection::LinkStatus& status) override;
+    void beforeSlowAttempt() override;
     // HandshakeView
     void showCapacities(const connection::CapacityReport& report) override;
     // The configuration reply is in SysRecord: the page shows it, the side panel its versions.
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<connection::QtScheduler> scheduler_;
     std::unique_ptr<serial::TnrComm> nrComm1_;
     std::unique_ptr<connection::ConnectionLoop> loop_;
+    std::unique_ptr<serial::PortMonitor> portMonitor_;  // until the watcher takes it
     std::unique_ptr<PortWatcher> portWatcher_;  // after nrComm1_: it goes first
     std::vector<serial::FoundPort> extraPorts_;
     QString dataFolder_;

@@ -144,7 +144,10 @@ std::optional<int> parseArguments(int argc, char** argv, Options& out) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Configuration and service tool of the Orvanta display module.");
     const QCommandLineOption helpOpt({"h", "help"}, "Show this help and exit.");
-    const QCommandLineOption portOpt("port", "Open the serial device PATH (a pty, /dev/rfcomm0, ...) instead of the selector's choice.", "PATH");
+    const QCommandLineOption portOpt("port",
+                                     "Open the serial device PATH (a pty, /dev/rfcomm0, ...), or the WiFi bridge at "
+                                     "tcp://HOST:PORT, instead of the selector's choice.",
+                                     "PATH");
     const QCommandLineOption simOpt("simulate", "Start a simulated module on a pseudo-terminal and select its port.");
     const QCommandLineOption connectOpt("connect", "Press \"Connect\" at start.");
     const QCommandLineOption checkOpt("check-screenshot",
@@ -176,7 +179,8 @@ std::optional<int> parseArguments(int argc, char** argv, Options& out) {
     out.portGiven = parser.isSet(portOpt);
     out.port = parser.value(portOpt);
     if (out.portGiven && out.port.trimmed().isEmpty()) {
-        std::fprintf(stderr, "orvanta-shell: --port needs the path of a serial device, for example /dev/ttyUSB0\n");
+        std::fprintf(stderr, "orvanta-shell: --port needs the path of a serial device, for example /dev/ttyUSB0, "
+                             "or tcp://HOST:PORT\n");
         return 2;
     }
     out.simulate = parser.isSet(simOpt);

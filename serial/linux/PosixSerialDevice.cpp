@@ -23,8 +23,6 @@
 namespace orvanta::serial {
 namespace {
 
-
-
 speed_t standardSpeed(uint32_t rate) {
     switch (rate) {
     case 1200: return B1200;
@@ -147,6 +145,10 @@ public:
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
 
+        // The input rate follows the output rate (CIBAUD zero): a stale input rate left
+        // by another program would make the line hear at another speed than it talks.
+        tio.c_cflag &= ~CIBAUD;
+
         speed_t sp = standardSpeed(s.baudRate);
         if (sp != 0) {
             if (::cfsetispeed(&tio, sp) != 0 || ::cfsetospeed(&tio, sp) != 0) throw fail(errno);
@@ -157,11 +159,13 @@ public:
             if (e != 0) throw fail(e);
         }
         // tcsetattr succeeds when any part of the request took, and many USB drivers
-        // round the rate to one their clock can make: ask what the line really runs at.
-        uint32_t actual = 0;
-        int e = readBaudRate(fd_, actual);
+        // round the rate to one their clock can make: ask what the line really runs at,
+        // both ways.
+        uint32_t input = 0, output = 0;
+        int e = readBaudRates(fd_, input, output);
         if (e != 0) throw fail(e);
-        if (!rateMatches(s.baudRate, actual)) throw SerialError::rateRefused(path_, s.baudRate, actual);
+        if (!rateMatches(s.baudRate, output)) throw SerialError::rateRefused(path_, s.baudRate, output);
+        if (input != 0 && !rateMatches(s.baudRate, input)) throw SerialError::rateRefused(path_, s.baudRate, input);
     }
 
     Wait waitInput() override {
@@ -206,10 +210,10 @@ public:
         }
     }
 
-    bool write(const uint8_t* data, size_t size) override {
+    bool write(const uint8_t* data, size_t size, std::chrono::milliseconds deadline) override {
         if (fd_ < 0) return false;
         size_t done = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto until = std::chrono::steady_clock::now() + deadline;
         while (done < size) {
             ssize_t n = ::write(fd_, data + done, size - done);
             if (n > 0) {
@@ -218,8 +222,9 @@ public:
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN) return false;
-            // The driver's queue is full: wait for room, but never forever.
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            // The driver's queue is full (a stalled adapter, a Bluetooth peer out of
+            // range): wait for room, but only until the deadline.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd p{fd_, POLLOUT, 0};
             int r = ::poll(&p, 1, static_cast<int>(left.count()));

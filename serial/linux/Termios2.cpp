@@ -10,7 +10,9 @@ namespace orvanta::serial {
 int setCustomBaudRate(int fd, uint32_t rate) {
     struct termios2 t {};
     if (::ioctl(fd, TCGETS2, &t) != 0) return errno;
-    t.c_cflag &= ~CBAUD;
+    // No input rate of its own (CIBAUD zero): a stale one left by another program
+    // would make the line hear at another speed than it talks.
+    t.c_cflag &= ~(CBAUD | CIBAUD);
     t.c_cflag |= BOTHER;
     t.c_ispeed = rate;
     t.c_ospeed = rate;
@@ -18,12 +20,13 @@ int setCustomBaudRate(int fd, uint32_t rate) {
     return 0;
 }
 
-int readBaudRate(int fd, uint32_t& rate) {
-    // c_ospeed holds the rate itself, also for B-constant rates and after a driver
-    // rounded the rate to one it can run.
+int readBaudRates(int fd, uint32_t& input, uint32_t& output) {
+    // The speed fields hold the rates themselves, also for B-constant rates and after a
+    // driver rounded a rate to one it can run.
     struct termios2 t {};
     if (::ioctl(fd, TCGETS2, &t) != 0) return errno;
-    rate = t.c_ospeed;
+    output = t.c_ospeed;
+    input = t.c_ispeed;
     return 0;
 }
 

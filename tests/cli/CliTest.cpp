@@ -19,6 +19,7 @@
 #include "connection/Requests.h"
 #include "serial/TnrComm.h"
 #include "sim/PtyServer.h"
+#include "sim/Ser2netBridge.h"
 #include "tests/cli/CliProcess.h"
 #include "transfer/ImageUploadRequest.h"
 #include "transfer/ServiceDb.h"
@@ -566,6 +567,32 @@ TEST_F(CliTest, UploadWritesTheFileIntoItsSlotWithProgress) {
     EXPECT_EQ(cli::ProgressLine::timeLeft(1000, 0), "--:--");
     EXPECT_EQ(cli::ProgressLine::timeLeft(100001, 1000), "1:41");
     EXPECT_EQ(cli::ProgressLine::timeLeft(3723000, 1000), "1:02:03");
+}
+
+TEST_F(CliTest, InfoAndAnUploadThroughAWifiBridge) {
+    startSim();
+    sim::Ser2netBridge bridge;
+    try {
+        bridge.start(sim->portPath(), 230400);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    CliResult r = runCli({"info", "--port", bridge.address(), "--link", "wifi", "--timeout", "1500"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::lines(r.out).front(), "Port:          " + bridge.address());
+    EXPECT_TRUE(contains(r.out, "SD card:       64 MB\nVersion:       Orvanta HW 7.85\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(exitFrameArrives());
+
+    sim->clearFrames();
+    const Bytes image = imageBytes(20 * 1024, 9);
+    const std::string file = path("disk3.imz");
+    writeFile(file, image);
+    r = runCli({"upload", "6", file, "--port", bridge.address(), "--link", "wifi"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::lines(r.out).back(), "File disk3.imz written");
+    EXPECT_EQ(state().images[6], paddedImage(image));
+    EXPECT_TRUE(exitFrameArrives());
 }
 
 TEST_F(CliTest, UploadAllGoesInThePagesOrderAndCountsAMissingFileAsAFailure) {

@@ -38,7 +38,9 @@ struct Recorder : LoopObserver, HandshakeView {
     void connectionEnded() override { ++ended; }
     void showCapacities(const CapacityReport& r) override { capacities = r; }
     void linkChanged(const LinkStatus& s) override { links.push_back(s); }
+    void beforeSlowAttempt() override { ++slowAttempts; }
     std::vector<LinkStatus> links;
+    int slowAttempts = 0;
     LinkStatus::Kind link() const { return links.empty() ? LinkStatus::Disconnected : links.back().kind; }
 };
 
@@ -180,11 +182,15 @@ TEST_F(LoopTest, PortThatAppearsLaterIsOpenedAndTheHintCleared) {
 TEST_F(LoopTest, AnAbsentPortCostsNothingAfterTheFirstSecondAndIsTakenWhenItAppears) {
     port.failOpens = 1000;
     connect();
-    clock.advance(ConnectionLoop::kQuickRetryPeriodMs);
+    clock.advance(ConnectionLoop::kQuickRetryPeriodMs - 1);
+    EXPECT_EQ(rec.slowAttempts, 0) << "no rescans while the attempts are quick";
+    clock.advance(1);
     const int quick = port.failOpens;
+    const int rescans = rec.slowAttempts;
     EXPECT_LE(1000 - quick, 22) << "about one attempt per 50 ms in the first second";
     clock.advance(10 * ConnectionLoop::kSlowRetryMs - 1);
     EXPECT_LE(quick - port.failOpens, 11) << "then about one a second";
+    EXPECT_EQ(rec.slowAttempts - rescans, quick - port.failOpens) << "each slow attempt lets the front end rescan first";
     // The adapter is plugged in: the hot-plug news brings the attempt at once.
     port.failOpens = 0;
     loop.PortsChanged();
@@ -653,6 +659,163 @@ TEST_F(LoopTest, IdleLoopSchedulesNothing) {
     clock.run();
     EXPECT_TRUE(clock.posted.empty());
     EXPECT_TRUE(clock.timers.empty()) << "an idle connection keeps no timer running";
+}
+
+// Links that are not pseudo-terminals: a Bluetooth port whose wake-up frame waits in the
+// driver until the radio link is up, modules that hang up before they answer, errors no
+// retry cures, openings that take their time, and news that comes late.
+
+const Bytes kWakeUp(kWakeUpFrame.begin(), kWakeUpFrame.end());
+
+TEST_F(LoopTest, CapacityQueryLeavesHalfASecondAfterTheWakeUpHasLeftNotAfterItWasWritten) {
+    // The radio link comes up 2 s after the port opened; until then the frame waits.
+    const uint32_t linkUpAt = clock.now + 2010;
+    port.pendingOutput = [&]() -> std::optional<size_t> { return clock.now < linkUpAt ? 6 : 0; };
+    connect();
+    EXPECT_EQ(port.takeSent(), kWakeUp);
+    while (port.sent.empty() && clock.now < linkUpAt + 2000) clock.advance(1);
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x20}));
+    EXPECT_GE(clock.now, linkUpAt + kCapacityQueryDelayMs) << "command 32 left before the module had its half second";
+    EXPECT_LE(clock.now, linkUpAt + kCapacityQueryDelayMs + kOutputPollMs);
+    // The window said why it waited, then that the port is open and the module yet to
+    // answer; no no-reply notice meanwhile.
+    ASSERT_GE(rec.links.size(), 3u);
+    EXPECT_EQ(rec.links[rec.links.size() - 2].kind, LinkStatus::WaitingForLink);
+    EXPECT_EQ(rec.link(), LinkStatus::PortOpen);
+    EXPECT_EQ(rec.panels[1], "");
+    EXPECT_EQ(linkWaitText("/dev/rfcomm0", false), "Waiting for the Bluetooth link to come up…");
+    EXPECT_EQ(linkWaitText("/dev/ttyUSB0", true), "Waiting for the Bluetooth link to come up…");
+    EXPECT_EQ(linkWaitText("/dev/ttyUSB0", false), "Waiting for /dev/ttyUSB0 to send the wake-up frame…");
+}
+
+TEST_F(LoopTest, AWakeUpThatNeverLeavesIsAFailedOpeningAfter15Seconds) {
+    port.pendingOutput = []() -> std::optional<size_t> { return 6; };
+    connect();
+    EXPECT_EQ(port.takeSent(), kWakeUp);
+    clock.advance(kLinkUpDeadlineMs - 1);
+    EXPECT_EQ(rec.panels[0], "");
+    EXPECT_TRUE(port.sent.empty());
+    clock.advance(kOutputPollMs);
+    EXPECT_EQ(rec.panels[0], "try connect 1");
+    EXPECT_EQ(rec.panels[1], "The wake-up frame did not leave /dev/fake within 15 s: is the module switched on and within reach?");
+    EXPECT_EQ(rec.link(), LinkStatus::Connecting);
+    clock.advance(ConnectionLoop::kSlowRetryMs);
+    EXPECT_EQ(port.opens, 2) << "opened again, as a port that could not be opened";
+    EXPECT_EQ(port.takeSent(), kWakeUp);
+}
+
+TEST_F(LoopTest, AHangUpBeforeTheModuleAnsweredIsAFailedOpeningAfterItALostConnection) {
+    const std::string why = "/dev/fake hung up before the module answered: is the module switched on and within reach?";
+    connect();
+    port.takeSent();
+    port.lose();  // waiting out the half second after the wake-up
+    clock.run();
+    EXPECT_EQ(rec.panels[0], "try connect 1");
+    EXPECT_EQ(rec.panels[1], why);
+    EXPECT_FALSE(loop.Lost());
+    EXPECT_EQ(rec.link(), LinkStatus::Connecting);
+    clock.advance(ConnectionLoop::kOpenRetryMs);
+    EXPECT_EQ(port.opens, 2);
+    EXPECT_EQ(port.takeSent(), kWakeUp);
+
+    clock.advance(kCapacityQueryDelayMs);
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x20}));
+    port.lose();  // waiting for the capacities
+    clock.run();
+    EXPECT_EQ(rec.panels[0], "try connect 2");
+    EXPECT_FALSE(loop.Lost());
+
+    // Once the module has answered, a hang-up is a lost connection, not retried.
+    clock.advance(ConnectionLoop::kOpenRetryMs);
+    clock.advance(kCapacityQueryDelayMs);
+    port.feed({0x20, 8, 8, 16, 16, 4});
+    clock.run();
+    port.lose();
+    clock.run();
+    EXPECT_TRUE(loop.Lost());
+    EXPECT_EQ(rec.link(), LinkStatus::Lost);
+    clock.advance(5000);
+    EXPECT_EQ(port.opens, 3);
+}
+
+TEST_F(LoopTest, ALossQueuedBehindAConnectIsNotTheNewSessions) {
+    connectAndGreet();
+    port.lose();  // the reader's news of the old port waits in the queue...
+    auto late = std::move(clock.posted);
+    clock.posted.clear();
+    connect();  // ...while Connect opens the port again
+    ASSERT_TRUE(port.active);
+    for (auto& call : late) call();
+    clock.run();
+    EXPECT_FALSE(loop.Lost());
+    EXPECT_EQ(rec.link(), LinkStatus::PortOpen);
+    clock.advance(kCapacityQueryDelayMs);
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA1, 0x04, 0x34, 0x45, 0x56, 0x67, 0xA6, 0x01, 0x20}));
+}
+
+TEST_F(LoopTest, ErrorsNoRetryCuresAreShownOnceAndEndTheAttempts) {
+    struct Case {
+        serial::SerialError error;
+        bool retried;
+    };
+    const Case cases[] = {
+        {serial::SerialError::rateRefused("/dev/fake", 921600, 460800), false},
+        {serial::SerialError::openFailure("/dev/fake", ENOTTY), false},
+        {serial::SerialError(serial::ErrorKind::BadAddress, "tcp://bridge", EINVAL, "", ""), false},
+        {serial::SerialError::openFailure("/dev/fake", ENOENT), true},
+        {serial::SerialError::openFailure("/dev/fake", EBUSY), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error.hint());
+        port.failOpens = 1000;
+        port.failWith = c.error;
+        const int ended = rec.ended;
+        connect();
+        EXPECT_EQ(rec.panels[0], "try connect 1");
+        EXPECT_EQ(rec.panels[1], c.error.hint());
+        EXPECT_EQ(loop.Running(), c.retried);
+        EXPECT_EQ(rec.link(), c.retried ? LinkStatus::Connecting : LinkStatus::Failed);
+        clock.advance(5000);
+        EXPECT_EQ(port.failOpens < 999, c.retried) << "attempts after the first";
+        EXPECT_EQ(rec.ended, ended + (c.retried ? 0 : 1));
+        loop.Disconnect();
+        clock.run();
+    }
+}
+
+TEST_F(LoopTest, AnOpeningUnderWayHoldsNothingUpAndItsLateEndIsIgnoredAfterDisconnect) {
+    port.holdOpens = true;
+    connect();
+    EXPECT_TRUE(loop.Opening());
+    EXPECT_TRUE(clock.posted.empty()) << "nothing waits on the opening";
+    loop.PortsChanged();  // no second attempt beside the one under way
+    auto late = port.heldReady;
+    ASSERT_TRUE(late);
+    loop.Disconnect();
+    clock.run();
+    EXPECT_FALSE(loop.Running());
+    late();
+    clock.run();
+    EXPECT_FALSE(port.active) << "the attempt's late end opens nothing";
+    EXPECT_TRUE(port.sent.empty());
+
+    port.holdOpens = false;
+    port.failOpens = 0;
+    connect();
+    EXPECT_TRUE(port.active);
+    EXPECT_EQ(port.takeSent(), kWakeUp);
+
+    // The port closed under an attempt (another port chosen in the selector): the
+    // attempt counts as failed and the next one goes ahead.
+    port.holdOpens = true;
+    connect();
+    port.SetActive(false);
+    clock.run();
+    EXPECT_EQ(rec.panels[0], "try connect 1");
+    port.holdOpens = false;
+    clock.advance(ConnectionLoop::kOpenRetryMs);
+    EXPECT_TRUE(port.active);
+    EXPECT_EQ(port.takeSent(), kWakeUp);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace {
 TEST(PollLoop, TimersFireInDueOrderAndCancelledOnesNever) {
     PollLoop loop;
     std::string fired;
+    // Read before the timers start: the 30 ms count from their start, not from later.
+    const uint32_t before = loop.nowMs();
     loop.startTimer(30, [&] {
         fired += 'c';
         loop.quit();
@@ -29,7 +31,6 @@ TEST(PollLoop, TimersFireInDueOrderAndCancelledOnesNever) {
     });
     loop.cancelTimer(cancelled);
     loop.cancelTimer(9999);  // unknown: nothing happens
-    const uint32_t before = loop.nowMs();
     loop.run();
     EXPECT_EQ(fired, "abc");
     EXPECT_GE(loop.nowMs() - before, 30u);

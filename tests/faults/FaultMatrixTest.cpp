@@ -74,7 +74,8 @@ const Row kMatrix[] = {
      {told("No reply from the module: is it powered"), told("No reply from the module: is it powered"),
       told("No reply from the module: is it powered"),
       unnoticed("the capacity reply has no check: its first six bytes are taken, whatever they are"), works(),
-      na(kNoAck), told(kLost)}},
+      // Before the module has answered, a hang-up is a failed opening, tried again.
+      na(kNoAck), told("hung up before the module answered")}},
     {Exchange::RecordRead, 23,
      {told("No reply to the extra coding read"), told("No reply to the extra coding read"),
       told("No reply to the extra coding read"),

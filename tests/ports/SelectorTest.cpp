@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -53,8 +54,7 @@ TEST(PortSelector, DropDownOfTheListWhosePickSetsThePortNumber) {
     comm->SetComPortNo(3);
     ui::TnrDeviceBox box;
     box.setNrComm(comm.get());
-    EXPECT_FALSE(box.isEditable());
-    EXPECT_EQ(box.lineEdit(), nullptr) << "picked, never typed";
+    ASSERT_TRUE(box.lineEdit()) << "picked, or typed in";
     EXPECT_EQ(items(box), (QStringList{"rfcomm0 (Bluetooth 00:1A:7D:DA:71:13 channel 1)",
                                        "rfcomm1 (Bluetooth 98:D3:31:F5:2A:07 channel 1)", "ttyACM0 (Pico)",
                                        "ttyS0 (16550A UART)", "ttyUSB2", "ttyUSB10 (FT232R USB UART)"}));
@@ -289,6 +289,85 @@ TEST(PortSelector, WithoutAPortGivenTheOnlyListedOneIsChosen) {
         EXPECT_EQ(window.statusText(1), c.says);
         EXPECT_FALSE(line->text().contains("COM"));
     }
+}
+
+// Hot-plug news that never comes: no netlink socket, no udev daemon.
+class NoMonitor : public serial::PortMonitor {
+public:
+    serial::NativeHandle handle() const override { return serial::kNoHandle; }
+    std::vector<PortChange> takeChanges() override { return {}; }
+};
+
+// Types into the box as a user does, then leaves it with Enter.
+void typeIn(ui::TnrDeviceBox& box, const QString& text) {
+    box.setFocus();
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), text);
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+}
+
+TEST(PortSelector, APortTypedInIsListedAndChosenAndANonAddressIsRefused) {
+    auto comm = commOn(test::kSysfsFixture);
+    comm->SetComPortNo(4100);  // ttyS0
+    ui::TnrDeviceBox box;
+    box.setNrComm(comm.get());
+    QStringList errors;
+    QObject::connect(&box, &ui::TnrDeviceBox::portError, [&](const QString& m) { errors << m; });
+    struct Case {
+        QString typed;
+        std::string opens;  // what Connect opens afterwards
+        int listed;         // entries in the list afterwards
+        QString shown;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"tcp://192.168.4.1:23", "tcp://192.168.4.1:23", 7, "tcp://192.168.4.1:23", ""},
+        {"/dev/ttyUSB2", "/dev/ttyUSB2", 7, "ttyUSB2", ""},  // a listed port, by its path
+        {"  tcp://192.168.4.1:23 ", "tcp://192.168.4.1:23", 7, "tcp://192.168.4.1:23", ""},  // listed once
+        {"tcp://bridge", "tcp://192.168.4.1:23", 7, "tcp://192.168.4.1:23",
+         "\"tcp://bridge\" is not a WiFi bridge address: write tcp://HOST:PORT, for example tcp://192.168.4.1:23."},
+        {"/dev/rfcomm5", "/dev/rfcomm5", 8, "/dev/rfcomm5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        errors.clear();
+        typeIn(box, c.typed);
+        EXPECT_EQ(comm->PortName(), c.opens);
+        EXPECT_EQ(box.count(), c.listed);
+        EXPECT_EQ(box.currentText(), c.shown);
+        EXPECT_EQ(errors, c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+    }
+}
+
+TEST(PortHotPlug, WithoutHotPlugNewsTheListIsMadeFreshWhenOpenedAndBeforeEachSlowAttempt) {
+    TempTree sys;
+    sys.copyFrom(test::kSysfsFixture);
+    QTemporaryDir data;
+    ui::WindowOptions options;
+    options.portSource = std::make_unique<serial::SysfsPortSource>(sys.root(), "/dev", nullptr);
+    options.portMonitor = std::make_unique<NoMonitor>();
+    options.dataFolder = data.path();
+    ui::TForm3 window(std::move(options));
+    auto* box = window.findChild<ui::TnrDeviceBox*>("nrDeviceBox1");
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->count(), 6);
+
+    sys.plugUsbSerial("ttyUSB7", "CP2102 USB to UART");
+    EXPECT_EQ(box->count(), 6) << "nothing tells the window";
+    box->showPopup();
+    EXPECT_EQ(box->findText("ttyUSB7 (CP2102 USB to UART)"), 5);
+    box->hidePopup();
+
+    // Waiting for an adapter that is not there (no /dev/ttyUSB7 here): a port plugged in
+    // meanwhile is found without the list being opened.
+    window.comm().SelectPort("/dev/ttyUSB7");
+    window.connectToModule();
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return window.statusText(0) == "try connect 1"; }));
+    sys.plugUsbSerial("ttyUSB8", "CH340 serial converter");
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return box->findText("ttyUSB8 (CH340 serial converter)") >= 0; }, 4000));
+    EXPECT_EQ(box->currentText(), "ttyUSB7 (CP2102 USB to UART)") << "the chosen port stays chosen";
+    window.disconnectFromModule();
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return !window.loop().Running(); }));
 }
 
 }  // namespace

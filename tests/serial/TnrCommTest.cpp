@@ -11,9 +11,12 @@
 #include <unistd.h>
 #include <thread>
 
+#include "connection/ConnectionLoop.h"
 #include "serial/TnrComm.h"
 #include "serial/linux/AccessHint.h"
+#include "serial/linux/Termios2.h"
 #include "tests/serial/ScriptedDevice.h"
+#include "tests/support/ManualScheduler.h"
 
 using namespace orvanta::serial;
 using Bytes = std::vector<uint8_t>;
@@ -141,7 +144,7 @@ TEST(TnrComm, EveryReceivedByteIsCountedOnceAndReadFromTheQueue) {
     Pty pty;
     auto comm = commOn(pty.path);
     std::atomic<int> arrivals{0};
-    comm->SetEventHook([&](PortEvent e) {
+    comm->SetEventHook([&](PortEvent e, uint32_t) {
         if (e == PortEvent::DataArrived) ++arrivals;
     });
     comm->SetActive(true);
@@ -221,7 +224,7 @@ TEST(TnrComm, HangUpClosesThePortAndTellsSubscribersOnce) {
         if (code == TnrComm::PortClosed) ++closed;
         if (code == TnrComm::PortOpened) ++opened;
     });
-    comm->SetEventHook([&](PortEvent e) {
+    comm->SetEventHook([&](PortEvent e, uint32_t) {
         if (e == PortEvent::Lost) ++lost;
     });
     comm->SetActive(true);
@@ -266,7 +269,7 @@ TEST(TnrComm, PurgingWhileBytesStreamInKeepsThePortOpen) {
     Pty pty;
     auto comm = commOn(pty.path);
     std::atomic<int> lost{0};
-    comm->SetEventHook([&](PortEvent e) {
+    comm->SetEventHook([&](PortEvent e, uint32_t) {
         if (e == PortEvent::Lost) ++lost;
     });
     comm->SetActive(true);
@@ -329,7 +332,7 @@ TEST(TnrComm, CallbacksOnTheReaderThreadMayCloseOrDestroyTheComponent) {
         std::atomic<int> closed{0};
         std::atomic<bool> onReader{false};
         comm->NotifyAdd([&](TnrComm&, int code) { closed += code == TnrComm::PortClosed; });
-        comm->SetEventHook([&](PortEvent e) {
+        comm->SetEventHook([&](PortEvent e, uint32_t) {
             if (e != PortEvent::DataArrived || !comm->Active()) return;
             onReader = std::this_thread::get_id() != testThread;
             comm->SetActive(false);
@@ -352,7 +355,7 @@ TEST(TnrComm, CallbacksOnTheReaderThreadMayCloseOrDestroyTheComponent) {
         comm->NotifyAdd([](TnrComm& c, int code) {
             if (code == TnrComm::PortClosed) c.SetActive(false);
         });
-        comm->SetEventHook([&](PortEvent e) { lost += e == PortEvent::Lost; });
+        comm->SetEventHook([&](PortEvent e, uint32_t) { lost += e == PortEvent::Lost; });
         comm->SetActive(true);
         pty.closeAll();
         EXPECT_TRUE(eventually([&] { return lost.load() == 1; })) << "the Lost news still follows";
@@ -365,7 +368,7 @@ TEST(TnrComm, CallbacksOnTheReaderThreadMayCloseOrDestroyTheComponent) {
         std::atomic<bool> destroyed{false};
         std::atomic<int> closed{0};
         comm->NotifyAdd([&](TnrComm&, int code) { closed += code == TnrComm::PortClosed; });
-        comm->SetEventHook([&](PortEvent e) {
+        comm->SetEventHook([&](PortEvent e, uint32_t) {
             if (e != PortEvent::DataArrived || destroyed.load()) return;
             comm.reset();
             destroyed = true;
@@ -434,6 +437,164 @@ TEST(LineRate, ADriverRunningTheLineAtAnotherRateIsRefusedInPlainWords) {
     EXPECT_NO_THROW(comm->SetActive(true));
     EXPECT_NO_THROW(comm->SetBaudRate(230400));
     EXPECT_TRUE(comm->Active());
+
+    // An input rate of its own left on the line by another program (CIBAUD) goes: the
+    // line hears at the rate it talks, and both ways are checked.
+    Pty stale;
+    termios t{};
+    ASSERT_EQ(::tcgetattr(stale.keep, &t), 0);
+    t.c_cflag = (t.c_cflag & ~CIBAUD) | (B9600 << 16);  // the input rate sits 16 bits up
+    ASSERT_EQ(::tcsetattr(stale.keep, TCSANOW, &t), 0);
+    uint32_t in = 0, out = 0;
+    ASSERT_EQ(readBaudRates(stale.keep, in, out), 0);
+    ASSERT_EQ(in, 9600u) << "the stale input rate is in place";
+    auto fresh = commOn(stale.path);
+    ASSERT_NO_THROW(fresh->SetActive(true));
+    ASSERT_EQ(readBaudRates(stale.keep, in, out), 0);
+    EXPECT_EQ(in, 921600u);
+    EXPECT_EQ(out, 921600u);
+}
+
+}  // namespace
+
+// What the component asks of the caller's thread, on lines that misbehave as real ones
+// do: a frame the line will not take, input nobody reads, an opening that hangs.
+namespace {
+
+using orvanta::test::ScriptedDevice;
+using namespace std::chrono_literals;
+
+struct QuietObserver : orvanta::connection::LoopObserver {
+    void statusText(int, const std::string&) override {}
+    void errorRaised(const std::string&) override {}
+};
+
+TEST(TnrComm, DisconnectOnAStalledLineReturnsWithinItsDeadlineAndSendsNoHalfFrame) {
+    auto line = std::make_shared<ScriptedDevice::Line>();
+    line->leavePerLook = 0;  // nothing leaves: an adapter that hangs, a peer out of range
+    TnrComm comm(std::make_unique<ScriptedDevice>(line), std::make_unique<NoPorts>());
+    orvanta::test::ManualScheduler clock;
+    orvanta::connection::Session session;
+    QuietObserver observer;
+    orvanta::connection::ConnectionLoop loop(comm, clock, session, observer);
+    loop.Connect([] { return 921600u; });
+    clock.run();
+    ASSERT_TRUE(comm.Active());
+    {
+        std::lock_guard l(line->m);
+        line->room = 1;  // the driver's queue takes one more byte, then nothing
+    }
+    const auto start = std::chrono::steady_clock::now();
+    loop.Disconnect();
+    clock.run();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(comm.Active());
+    EXPECT_LT(took, 300ms) << "Disconnect waited on the line";
+    std::lock_guard l(line->m);
+    ASSERT_FALSE(line->writes.empty());
+    EXPECT_EQ(line->writes.back(), 3u) << "the exit frame is one write";
+    EXPECT_LE(line->deadlines.back(), TnrComm::kWriteDeadline);
+    EXPECT_EQ(line->discarded, 1u) << "the byte of it the driver took is flushed, not left to go out alone";
+    EXPECT_EQ(comm.TotalSent(), 0u);
+}
+
+TEST(TnrComm, InputNobodyReadsKeepsItsNewestBytesWithinTheCap) {
+    constexpr size_t kStream = 10 * 1024 * 1024;
+    auto line = std::make_shared<ScriptedDevice::Line>();
+    line->incoming = kStream;  // a module, an adapter or a bridge that keeps sending
+    TnrComm comm(std::make_unique<ScriptedDevice>(line), std::make_unique<NoPorts>());
+    comm.SetActive(true);
+    size_t most = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            most = std::max(most, comm.ReadyForRead());
+            return comm.TotalReceived() == kStream;
+        },
+        20000));
+    EXPECT_LE(most, TnrComm::kReceiveQueueCap);
+    EXPECT_EQ(comm.ReadyForRead(), TnrComm::kReceiveQueueCap) << "every byte still counted, the newest kept";
+    uint8_t oldestKept[2] = {0xEE, 0xEE};
+    ASSERT_EQ(comm.Read(oldestKept, 2), 2u);
+    EXPECT_EQ(Bytes(oldestKept, oldestKept + 2), (Bytes{0x00, 0x01})) << "the stream's last 64 KiB start at a multiple of 256";
+}
+
+TEST(TnrComm, AnOpeningThatHangsHoldsUpOnlyItsOwnThread) {
+    auto line = std::make_shared<ScriptedDevice::Line>();
+    line->holdOpen = true;
+    TnrComm comm([line](const std::string&) { return std::make_unique<ScriptedDevice>(line); },
+                 std::make_unique<NoPorts>());
+    std::atomic<int> ready{0};
+    comm.BeginOpen([&] { ++ready; });  // returns while the device is still opening
+    EXPECT_FALSE(comm.Active());
+
+    EXPECT_EQ(ready.load(), 0);
+
+    // Closed before the device answered (another port chosen, Disconnect): the attempt
+    // is over at once, as a failed one; when the device answers, it is closed again.
+    comm.SetActive(false);
+    EXPECT_EQ(ready.load(), 1);
+    EXPECT_THROW(comm.FinishOpen(), SerialError);
+    {
+        std::lock_guard l(line->m);
+        line->holdOpen = false;
+        line->changed.notify_all();
+    }
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard l(line->m);
+        return line->closes == 1;
+    }));
+    EXPECT_EQ(ready.load(), 1) << "told once";
+    EXPECT_FALSE(comm.Active());
+
+    // An attempt that goes through opens the port once the caller finishes it.
+    comm.BeginOpen([&] { ++ready; });
+    ASSERT_TRUE(eventually([&] { return ready.load() == 2; }));
+    EXPECT_FALSE(comm.Active());
+    comm.FinishOpen();
+    EXPECT_TRUE(comm.Active());
+    EXPECT_EQ(comm.OpenCount(), 1u);
+
+    // A failed attempt's error comes out of FinishOpen.
+    {
+        std::lock_guard l(line->m);
+        line->openError = ENOENT;
+    }
+    comm.BeginOpen([&] { ++ready; });
+    EXPECT_FALSE(comm.Active()) << "the open port was closed first";
+    ASSERT_TRUE(eventually([&] { return ready.load() == 3; }));
+    try {
+        comm.FinishOpen();
+        ADD_FAILURE() << "the failed attempt opened the port";
+    } catch (const SerialError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::NotFound);
+    }
+    EXPECT_FALSE(comm.Active());
+}
+
+TEST(TnrComm, AnotherHookIsSetOnlyOnceTheOneRunningHasReturned) {
+    Pty pty;
+    auto comm = commOn(pty.path);
+    std::atomic<bool> inside{false}, setterStarted{false};
+    std::atomic<int> order{0}, hookReturned{0}, setterReturned{0};
+    comm->SetEventHook([&](PortEvent e, uint32_t) {
+        if (e != PortEvent::DataArrived || hookReturned.load() != 0) return;
+        inside = true;
+        eventually([&] { return setterStarted.load(); });
+        // The setter is in SetEventHook by now; a setter that does not wait returns meanwhile.
+        std::this_thread::sleep_for(50ms);
+        hookReturned = ++order;
+    });
+    comm->SetActive(true);
+    pty.write({1});
+    ASSERT_TRUE(eventually([&] { return inside.load(); }));
+    std::thread setter([&] {
+        setterStarted = true;
+        comm->SetEventHook(nullptr);
+        setterReturned = ++order;
+    });
+    setter.join();
+    EXPECT_NE(hookReturned.load(), 0);
+    EXPECT_GT(setterReturned.load(), hookReturned.load()) << "the hook was taken away while it ran";
 }
 
 }  // namespace

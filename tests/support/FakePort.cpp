@@ -1,14 +1,21 @@
 #include "tests/support/FakePort.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace orvanta::test {
 
 void FakePort::SetActive(bool a) {
+    // Closing ends an opening under way: its owner is told at once.
+    if (!a) {
+        opening = false;
+        if (auto ready = std::exchange(heldReady, nullptr)) ready();
+    }
     if (a == active) return;
     if (a) {
         if (failOpens > 0) {
             --failOpens;
+            if (failWith) throw *failWith;
             throw serial::SerialError::openFailure("/dev/fake", ENOENT);
         }
         ++opens;
@@ -17,6 +24,23 @@ void FakePort::SetActive(bool a) {
     }
     active = a;
     queue.clear();
+}
+
+void FakePort::BeginOpen(std::function<void()> ready) {
+    SetActive(false);
+    opening = true;
+    if (holdOpens) heldReady = std::move(ready);
+    else ready();
+}
+
+void FakePort::FinishOpen() {
+    if (!opening) throw serial::SerialError::openFailure("/dev/fake", ECANCELED);
+    opening = false;
+    SetActive(true);
+}
+
+void FakePort::releaseOpen() {
+    if (auto ready = std::exchange(heldReady, nullptr)) ready();
 }
 
 void FakePort::ClearDeviceInput() { ClearDeviceInputMark(); }
@@ -55,12 +79,12 @@ void FakePort::feed(const std::vector<uint8_t>& bytes) {
     if (!active) return;
     queue.insert(queue.end(), bytes.begin(), bytes.end());
     totalReceived += static_cast<uint32_t>(bytes.size());
-    if (hook) hook(serial::PortEvent::DataArrived);
+    if (hook) hook(serial::PortEvent::DataArrived, static_cast<uint32_t>(opens));
 }
 
 void FakePort::lose() {
     active = false;
-    if (hook) hook(serial::PortEvent::Lost);
+    if (hook) hook(serial::PortEvent::Lost, static_cast<uint32_t>(opens));
 }
 
 std::vector<uint8_t> FakePort::takeSent() {

@@ -1,11 +1,15 @@
 // The window against the simulated module over a real pseudo-terminal.
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "sim/Ser2netBridge.h"
 #include "tests/support/WindowHarness.h"
+#include "ui/widgets/RadioGroup.h"
+#include "ui/widgets/TnrDeviceBox.h"
 
 using namespace orvanta;
 using test::Bytes;
@@ -161,9 +165,63 @@ TEST(WindowConnect, AbsentPortIsRetriedAndExplained) {
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(0) == "try connect 3"; }));
     EXPECT_TRUE(h.window().statusText(1).contains("No such device: /dev/orvanta-no-such-port"))
         << h.window().statusText(1).toStdString();
+    // The left panel counts the same attempts as the status bar.
+    const QString count = h.window().statusText(0).mid(QString("try connect ").size());
+    // The line is short; its tooltip says why the last attempt failed.
+    EXPECT_TRUE(h.find<QLabel>("LinkState")->toolTip().startsWith(
+        "Connecting to /dev/orvanta-no-such-port, attempt " + count + ": No such device"))
+        << h.find<QLabel>("LinkState")->toolTip().toStdString() << " / try connect " << count.toStdString();
     h.click("Button3");
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
     EXPECT_TRUE(h.sim().frames().empty());
+}
+
+TEST(WindowConnect, APortThatIsNoSerialPortIsSaidOnceAndNotTriedAgain) {
+    ui::WindowOptions o;
+    o.extraPorts.push_back({"/dev/null", "/dev/null", "", "", ""});
+    WindowHarness h({}, std::move(o));
+    ASSERT_TRUE(h.window().comm().SelectPort("/dev/null"));
+    h.window().connectToModule();
+    // Trying again would open and close it for ever, toggling whatever is wired to it.
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
+    EXPECT_EQ(h.window().statusText(0), "try connect 1");
+    EXPECT_EQ(h.find<QLabel>("LinkState")->text(),
+              "Not connected: /dev/null is not a serial port. Choose the adapter's device, for example /dev/ttyUSB0.");
+    EXPECT_TRUE(h.sim().frames().empty());
+}
+
+TEST(WindowConnect, AWifiBridgeTypedIntoThePortSelectorIsListedAndConnects) {
+    WindowHarness h;
+    sim::Ser2netBridge bridge;
+    try {
+        bridge.start(h.sim().portPath(), 230400);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    const QString address = QString::fromStdString(bridge.address());
+    auto* box = h.find<ui::TnrDeviceBox>("nrDeviceBox1");
+    auto* link = h.find<ui::RadioGroup>("RadioGroup1");
+    ASSERT_TRUE(box && link);
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), address);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), address);
+    EXPECT_GE(box->findText(address), 0) << "listed from now on";
+    EXPECT_EQ(h.window().comm().PortName(), bridge.address());
+
+    link->button(2)->click();  // "WiFi"
+    ASSERT_TRUE(h.connect());
+    EXPECT_EQ(h.find<QLabel>("LinkState")->toolTip(), "Connected to " + address) << "no bit rate: the bridge runs its own";
+    const auto frames = h.sim().frames();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[0].bytes, (Bytes{0xA1, 0x04, 0x34, 0x45, 0x56, 0x67}));
+    EXPECT_EQ(frames[1].bytes, (Bytes{0xA6, 0x01, 0x20}));
+    EXPECT_GE(frames[1].at - frames[0].at, std::chrono::milliseconds(500));
+    EXPECT_EQ(frames[2].bytes, (Bytes{0xA6, 0x01, 0x18}));
+    h.click("Button3");
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xAE, 0x00, 0x55}));
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
 }
 
 }  // namespace
