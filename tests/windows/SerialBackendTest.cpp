@@ -41,7 +41,7 @@ struct Link {
         orvanta::cli::setUpComm(comm, {{port, port, "", "", ""}});
         EXPECT_TRUE(comm.SelectPort(port));
         comm.SetBaudRate(921600);
-        comm.SetEventHook([this](PortEvent e) {
+        comm.SetEventHook([this](PortEvent e, uint32_t) {
             std::lock_guard lock(mutex);
             (e == PortEvent::Lost ? lost : arrivals)++;
             changed.notify_all();
