@@ -21,8 +21,7 @@ namespace {
 constexpr int kTcpMaxRetransmitSeconds = 5;  // TCP_MAXRT
 constexpr int kTcpKeepAliveCount = 16;       // TCP_KEEPCNT
 
-// A driver-independent pause for a wait that failed for reasons of its own, so the
-// reader never spins.
+// The pause after a wait that failed for reasons of its own, so the reader never spins.
 constexpr DWORD kFailedWaitPauseMs = 10;
 
 SerialError connectFailure(const std::string& name, const TcpAddress& a, int e, std::chrono::milliseconds deadline) {
