@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core
   xvfb xauth
-  ser2net            # a WiFi serial bridge in front of the simulated module (tests, bench)
+  ser2net            # a WiFi serial bridge in front of the simulated module (tests, bench, test-windows)
   clang libclang-rt-14-dev
   # make package / make test-package: man pages, icon sizes, the .deb and its checks
   help2man librsvg2-bin dpkg-dev file desktop-file-utils appstream groff-base

@@ -2,11 +2,13 @@
 # `make test-windows`: the Windows build under Wine, against simulated modules.
 # orvanta-sim (the Linux build's) serves each module on a pseudo-terminal that the Wine
 # prefix maps to a COM port ($WINEPREFIX/dosdevices/comN -> /dev/pts/N). Then:
-#   1. test_windows.exe: the serial backend, the port list, the device-change monitor,
-#      the event loop, files and standard input;
+#   1. test_windows.exe: the serial backend (a write to a stopped module included, whose
+#      frames are checked here), the WiFi bridge backend on the loopback, the port list,
+#      the device-change monitor, the event loop, files and standard input;
 #   2. orvanta.exe end to end: ports, info, read coding, a 20 KB upload, Ctrl-C during
-#      an upload, --simulate refused; what it prints and writes is compared with the
-#      Linux orvanta's against the same module.
+#      an upload, info through ser2net as a WiFi bridge (tcp://), --simulate refused;
+#      what it prints and writes is compared with the Linux orvanta's against the same
+#      module.
 # The prefix is made once per build folder (a CI run's clean clone makes it once).
 set -euo pipefail
 linux_build=$(cd "${1:-build}" && pwd)
@@ -32,7 +34,8 @@ unset DISPLAY WAYLAND_DISPLAY
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # A stopped module must go on to see its signal.
+  for p in "${pids[@]}"; do kill -CONT "$p" 2>/dev/null || true; kill "$p" 2>/dev/null || true; done
   "$wineserver" -k 2>/dev/null || true
   rm -rf "$work"
 }
@@ -77,6 +80,44 @@ start_module COM9 "$work/com9.log"
 start_module COM6 "$work/com6.log" --fault delay=300
 start_module COM8 "$work/com8.log" --fault hangup-on=24
 start_module COM7 "$work/com7.log" --baud 115200
+# COM5's module is stopped: it reads nothing, so the line takes bytes only until its
+# pseudo-terminal is full, as a stalled adapter does.
+start_module COM5 "$work/com5.log"
+stalled=${pids[-1]}
+kill -STOP "$stalled"
+
+# start_bridge LINK LOG: ser2net on a free TCP port of 127.0.0.1 in front of the module
+# whose pseudo-terminal LINK leads to, as sim/Ser2netBridge starts it for the Linux
+# tests; sets bridge_port.
+listening() {  # from the kernel's table, so looking does not connect
+  awk -v want="0100007F:$(printf '%04X' "$1")" '$2 == want && $4 == "0A" {found = 1} END {exit !found}' /proc/net/tcp
+}
+start_bridge() {
+  local tty config=$work/ser2net.yaml ser2net
+  tty=$(readlink -f "$1")
+  ser2net=$(PATH="$PATH:/usr/sbin:/sbin" command -v ser2net) || { echo "ser2net is not installed: run make deps"; exit 1; }
+  for _ in 1 2 3; do  # a port found free may be taken before ser2net binds it
+    bridge_port=$((20000 + RANDOM % 40000))
+    grep -qi ":$(printf '%04X' "$bridge_port") " /proc/net/tcp && continue
+    printf '%s\n' '%YAML 1.1' '---' 'connection: &bridge' \
+      "  accepter: tcp,127.0.0.1,$bridge_port" \
+      "  connector: serialdev,$tty,230400n82,local" \
+      '  options:' '    kickolduser: true' '    chardelay: false' >"$config"
+    "$ser2net" -n -u -c "$config" -P "$work/ser2net.pid" >"$2" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+      listening "$bridge_port" && return 0
+      kill -0 "${pids[-1]}" 2>/dev/null || break
+      sleep 0.05
+    done
+  done
+  echo "ser2net did not start:"; cat "$2"
+  exit 1
+}
+"$sim" --link "$work/bridged" --log-frames >"$work/bridged.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -L "$work/bridged" ] && break; sleep 0.05; done
+start_bridge "$work/bridged" "$work/ser2net.log"
 
 failed=0
 ok() { echo "ok   - $1"; }
@@ -90,11 +131,21 @@ last_frame() { grep -- '^<- ' "$1" | tail -n 1; }
 
 echo "== test_windows.exe"
 if ORVANTA_TEST_PORT=COM9 ORVANTA_TEST_DELAYED_PORT=COM6 ORVANTA_TEST_HANGUP_PORT=COM8 \
-   "$wine" "$tests_exe" --gtest_brief=1; then
+   ORVANTA_TEST_STALLED_PORT=COM5 "$wine" "$tests_exe" --gtest_brief=1; then
   ok "test_windows.exe"
 else
   bad "test_windows.exe"
 fi
+# The stopped module goes on. It gets what had crossed the line before the deadline
+# (a pseudo-terminal's reading side keeps 4 KB: 1365 frames of the block, no more), then
+# the frame written after the refused block (the fence); nothing the driver still held
+# when the write gave up.
+kill -CONT "$stalled"
+for _ in $(seq 100); do grep -q '^<- A6 01 20' "$work/com5.log" && break; sleep 0.05; done
+check "a write past its deadline leaves nothing queued behind it" \
+  test "$(grep '^<- ' "$work/com5.log" | tail -n 1)" = "<- A6 01 20" \
+  -a "$(grep -c '^<- A6 01 18$' "$work/com5.log")" -le 1365 \
+  -a "$(grep -c '^<- ' "$work/com5.log")" = "$(($(grep -c '^<- A6 01 18$' "$work/com5.log") + 1))"
 
 echo "== orvanta.exe under Wine"
 cd "$work"
@@ -136,6 +187,15 @@ check "Ctrl-C ends the upload with status 130" test "$rc" = 130
 check "Ctrl-C says the slot holds part of the file" grep -q 'Interrupted while writing big.imz: slot 2 holds only part of it' ctrlc.err
 check "Ctrl-C still sends the exit frame" test "$(last_frame com7.log)" = "<- AE 00 55"
 check "Ctrl-C came before the end" test "$(grep -c '^<- A4 ' com7.log)" -lt 100
+
+# A WiFi bridge: ser2net in front of a module, reached over Winsock.
+bridge="tcp://127.0.0.1:$bridge_port"
+"$wine" "$orvanta_exe" info --port "$bridge" --link wifi >tcp.win 2>tcp.err && rc=0 || rc=$?
+check "info through a WiFi bridge exits 0" test "$rc" = 0
+check "info through a WiFi bridge sends the exit frame last" test "$(last_frame "$work/bridged.log")" = "<- AE 00 55"
+"$orvanta_linux" info --port "$bridge" --link wifi >tcp.linux
+check "info through a WiFi bridge prints what the Linux build prints" diff tcp.win tcp.linux
+check "info through a WiFi bridge names it" grep -qx "Port:          $bridge" tcp.win
 
 "$wine" "$orvanta_exe" info --simulate >sim.out 2>sim.err && rc=0 || rc=$?
 check "--simulate is refused with the reason" \

@@ -1,8 +1,9 @@
 #pragma once
 // The operating-system side of one serial port. The portable component (TnrComm)
 // does queueing, counting, threads and notifications; a backend only talks to the OS.
-// Linux's lives in serial/linux, the TCP link to a WiFi serial bridge in serial/tcp;
-// createSerialDevice (serial/Backends.cpp) picks one by the port's name.
+// Linux's lives in serial/linux, Windows' in serial/windows, the TCP link to a WiFi
+// serial bridge in serial/tcp; createSerialDevice (serial/Backends.cpp) picks one by
+// the port's name.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +55,7 @@ public:
     virtual std::optional<size_t> pendingOutput() const = 0;
 };
 
-// The operating system's serial device (a tty on Linux).
+// The operating system's serial device (a tty on Linux, a COM port on Windows).
 std::unique_ptr<SerialDevice> createPlatformSerialDevice();
 // The backend that opens a port of this name: tcp://HOST:PORT a TCP connection to a
 // WiFi serial bridge, anything else the operating system's serial device.

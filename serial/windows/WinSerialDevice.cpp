@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,10 +19,9 @@
 namespace orvanta::serial {
 namespace {
 
-// The driver's queues; drivers may keep larger ones of their own.
+// The driver's queues; drivers may keep larger ones of their own. Writes still out may
+// hold as much before a write waits for room.
 constexpr DWORD kQueueBytes = 16384;
-// A write may take this long beyond its bytes' time on the line, as on Linux.
-constexpr DWORD kWriteSlackMs = 2000;
 // A driver that completes reads with nothing (it should not, with the time-outs set)
 // is asked again only after this pause, so the reader never spins.
 constexpr DWORD kEmptyReadPauseMs = 10;
@@ -44,13 +45,12 @@ public:
     WinSerialDevice() {
         wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         readOv_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        writeOv_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!wake_ || !readOv_.hEvent || !writeOv_.hEvent) setupError_ = GetLastError();
+        if (!wake_ || !readOv_.hEvent) setupError_ = GetLastError();
     }
 
     ~WinSerialDevice() override {
         close();
-        for (HANDLE h : {wake_, readOv_.hEvent, writeOv_.hEvent})
+        for (HANDLE h : {wake_, readOv_.hEvent})
             if (h) CloseHandle(h);
     }
 
@@ -100,6 +100,12 @@ public:
             GetOverlappedResult(h_, &readOv_, &n, TRUE);
             readIssued_ = false;
         }
+        {
+            std::lock_guard lock(writeMutex_);
+            for (const auto& w : writes_)
+                if (!HasOverlappedIoCompleted(&w->ov)) CancelIoEx(h_, &w->ov);
+            while (!writes_.empty()) finishWrite(true);
+        }
         CloseHandle(h_);
         h_ = INVALID_HANDLE_VALUE;
     }
@@ -122,7 +128,6 @@ public:
         back.DCBlength = sizeof back;
         if (!GetCommState(h_, &back)) throw win::failure(path_, GetLastError());
         if (!rateMatches(s.baudRate, back.BaudRate)) throw SerialError::rateRefused(path_, s.baudRate, back.BaudRate);
-        rate_ = back.BaudRate;
     }
 
     Wait waitInput() override {
@@ -160,53 +165,153 @@ public:
         return static_cast<long>(n);
     }
 
-    bool write(const uint8_t* data, size_t size) override {
+    // Returns once the bytes are in the driver's queue, as a tty's write does: an
+    // overlapped write stays out while they cross the line (a Bluetooth port keeps it
+    // until the link is up), and pendingOutput() counts it. Only when the queue holds
+    // more than kQueueBytes does it wait, for the oldest writes to finish, until the
+    // deadline; then every write still out is cancelled and the output side purged, so
+    // no part of them follows later ahead of the next frame.
+    bool write(const uint8_t* data, size_t size, std::chrono::milliseconds deadline) override {
         if (h_ == INVALID_HANDLE_VALUE) return false;
+        const auto until = std::chrono::steady_clock::now() + deadline;
         std::lock_guard lock(writeMutex_);
+        reapWrites();
+        std::unique_ptr<Write> w = spareWrite();
+        if (!w) return false;
+        w->bytes.assign(data, data + size);
         DWORD n = 0;
-        if (!WriteFile(h_, data, static_cast<DWORD>(size), &n, &writeOv_)) {
-            if (GetLastError() != ERROR_IO_PENDING) return false;
-            // Bounded, as on Linux: the bytes' time on the line (11 bits each) and then some.
-            const uint64_t lineMs = rate_ ? uint64_t(size) * 11 * 1000 / rate_ : 0;
-            if (WaitForSingleObject(writeOv_.hEvent, static_cast<DWORD>(kWriteSlackMs + lineMs)) != WAIT_OBJECT_0) {
-                CancelIoEx(h_, &writeOv_);
-                GetOverlappedResult(h_, &writeOv_, &n, TRUE);
+        if (WriteFile(h_, w->bytes.data(), static_cast<DWORD>(size), &n, &w->ov)) {
+            spare_.push_back(std::move(w));
+            if (n == size) return true;
+            abortWrites();
+            return false;
+        }
+        if (const DWORD e = GetLastError(); e != ERROR_IO_PENDING) {
+            trace::print(trace::Serial, path_ + ": write failed: " + win::message(e));
+            spare_.push_back(std::move(w));
+            return false;
+        }
+        writes_.push_back(std::move(w));
+        while (queuedBytes() > kQueueBytes) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 ||
+                WaitForSingleObject(writes_.front()->ov.hEvent, static_cast<DWORD>(left.count())) != WAIT_OBJECT_0) {
+                abortWrites();
                 return false;
             }
-            if (!GetOverlappedResult(h_, &writeOv_, &n, FALSE)) return false;
+            reapWrites();
         }
-        return n == size;
+        return true;
     }
 
     bool purge(bool input, bool output) override {
         if (h_ == INVALID_HANDLE_VALUE) return false;
-        if (!input && !output) return true;
-        DWORD flags = 0;
-        if (input) flags |= PURGE_RXCLEAR;
-        if (output) flags |= PURGE_TXABORT | PURGE_TXCLEAR;
-        std::lock_guard lock(mutex_);
+        bool done = true;
+        if (output) {
+            std::lock_guard lock(writeMutex_);
+            done = abortWrites();
+        }
         if (input) {
+            std::lock_guard lock(mutex_);
             // The outstanding read may hold bytes from before this instant: it is
             // cancelled, and whatever it brought back is dropped (a newer generation).
             ++generation_;
             pending_.clear();
             if (readIssued_) CancelIoEx(h_, &readOv_);
+            if (!PurgeComm(h_, PURGE_RXCLEAR)) {
+                drainInput();
+                done = false;
+            }
         }
-        if (PurgeComm(h_, flags)) return true;
-        if (input) drainInput();
-        return false;
+        return done;
     }
 
     std::optional<size_t> pendingOutput() const override {
         if (h_ == INVALID_HANDLE_VALUE) return size_t{0};
+        // The driver's count is the one to go by; its own writes still out are counted
+        // too, for drivers that leave them out of it.
+        size_t ours = 0;
+        {
+            std::lock_guard lock(writeMutex_);
+            for (const auto& w : writes_)
+                if (!HasOverlappedIoCompleted(&w->ov)) ours += w->bytes.size();
+        }
         DWORD errors = 0;
         COMSTAT stat{};
-        if (!ClearCommError(h_, &errors, &stat)) return std::nullopt;
+        if (!ClearCommError(h_, &errors, &stat)) return ours ? std::optional<size_t>(ours) : std::nullopt;
         noteLineErrors(errors);
-        return static_cast<size_t>(stat.cbOutQue);
+        return std::max<size_t>(stat.cbOutQue, ours);
     }
 
 private:
+    // One overlapped write and the bytes it sends, which must outlive it.
+    struct Write {
+        OVERLAPPED ov{};
+        std::vector<uint8_t> bytes;
+        ~Write() {
+            if (ov.hEvent) CloseHandle(ov.hEvent);
+        }
+    };
+
+    // With writeMutex_ held: a write to issue, its event reset; none when the system
+    // has no event to give.
+    std::unique_ptr<Write> spareWrite() {
+        std::unique_ptr<Write> w;
+        if (!spare_.empty()) {
+            w = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            w = std::make_unique<Write>();
+            w->ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            if (!w->ov.hEvent) return nullptr;
+        }
+        const HANDLE event = w->ov.hEvent;
+        w->ov = OVERLAPPED{};
+        w->ov.hEvent = event;
+        ResetEvent(event);
+        return w;
+    }
+
+    size_t queuedBytes() const {
+        size_t n = 0;
+        for (const auto& w : writes_) n += w->bytes.size();
+        return n;
+    }
+
+    // With writeMutex_ held: puts the writes that are over aside, oldest first. One that
+    // failed is told to the trace only: its frame gets no answer, and a port that is gone
+    // shows through the reader.
+    void reapWrites() {
+        while (!writes_.empty() && HasOverlappedIoCompleted(&writes_.front()->ov)) {
+            finishWrite(false);
+        }
+    }
+
+    // With writeMutex_ held: the oldest write's outcome, waiting for it when asked.
+    void finishWrite(bool wait) {
+        std::unique_ptr<Write> w = std::move(writes_.front());
+        writes_.pop_front();
+        DWORD n = 0;
+        if (!GetOverlappedResult(h_, &w->ov, &n, wait ? TRUE : FALSE) || n != w->bytes.size()) {
+            const DWORD e = GetLastError();
+            if (e != ERROR_OPERATION_ABORTED)
+                trace::print(trace::Serial, path_ + ": write of " + std::to_string(w->bytes.size()) + " bytes ended after " +
+                                                std::to_string(n) + ": " + win::message(e));
+        }
+        spare_.push_back(std::move(w));
+    }
+
+    // With writeMutex_ held: every write still out is cancelled and the driver's output
+    // discarded, then waited for (a cancelled write's bytes and event must outlive it).
+    // False when the driver refused the purge.
+    bool abortWrites() {
+        for (const auto& w : writes_)
+            if (!HasOverlappedIoCompleted(&w->ov)) CancelIoEx(h_, &w->ov);
+        const bool purged = PurgeComm(h_, PURGE_TXABORT | PURGE_TXCLEAR) != 0;
+        while (!writes_.empty()) finishWrite(true);
+        return purged;
+    }
+
     // With mutex_ held: starts the read that waits for the next byte.
     Wait issueRead() {
         issuedGeneration_ = generation_;
@@ -300,7 +405,6 @@ private:
     HANDLE wake_ = nullptr;
     DWORD setupError_ = 0;
     std::string path_;
-    DWORD rate_ = 0;
 
     // Guards the read and what it brought: pending_, the generation, readIssued_.
     std::mutex mutex_;
@@ -312,8 +416,10 @@ private:
     uint64_t issuedGeneration_ = 0;  // at the time the outstanding read was started
     bool lost_ = false;
 
-    std::mutex writeMutex_;
-    OVERLAPPED writeOv_{};
+    // Guards the writes: those still out, oldest first, and spare ones to reuse.
+    mutable std::mutex writeMutex_;
+    std::deque<std::unique_ptr<Write>> writes_;
+    std::vector<std::unique_ptr<Write>> spare_;
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 //   ORVANTA_TEST_PORT          a module that answers at once
 //   ORVANTA_TEST_DELAYED_PORT  one that answers 300 ms late
 //   ORVANTA_TEST_HANGUP_PORT   one that hangs up when the configuration is asked for
+//   ORVANTA_TEST_STALLED_PORT  one that is stopped, so the line takes bytes only until
+//                              its pseudo-terminal is full; the script resumes it after
+//                              the tests and checks what reached it
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,7 +44,7 @@ struct Link {
         orvanta::cli::setUpComm(comm, {{port, port, "", "", ""}});
         EXPECT_TRUE(comm.SelectPort(port));
         comm.SetBaudRate(921600);
-        comm.SetEventHook([this](PortEvent e) {
+        comm.SetEventHook([this](PortEvent e, uint32_t) {
             std::lock_guard lock(mutex);
             (e == PortEvent::Lost ? lost : arrivals)++;
             changed.notify_all();
@@ -159,6 +162,37 @@ TEST(WindowsSerial, OpeningFailuresSayWhatIsWrong) {
         }
         EXPECT_FALSE(link.comm.Active());
     }
+}
+
+TEST(WindowsSerial, AWriteTheLineDoesNotTakeEndsAtItsDeadlineAndLeavesNothingBehind) {
+    Link link(portFromEnvironment("ORVANTA_TEST_STALLED_PORT"));
+    ASSERT_NO_THROW(link.comm.SetActive(true));
+    // 96 KB of configuration reads: more than the stopped module's pseudo-terminal holds.
+    Bytes block;
+    while (block.size() < 96 * 1024) block.insert(block.end(), kConfigRead.begin(), kConfigRead.end());
+    const auto start = std::chrono::steady_clock::now();
+    link.send(block);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // The window's thread is held no longer than the deadline (and what cancelling
+    // takes), not for the bytes' time on the line.
+    EXPECT_LT(took, std::chrono::seconds(2)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ(link.comm.TotalSent(), 0u) << "a write that did not go whole is not counted as sent";
+    EXPECT_EQ(link.comm.PendingOutput(), size_t{0}) << "what the driver still held was discarded";
+
+    // Within the driver's queue a write returns at once, its bytes counted as pending
+    // while the line does not take them (a Bluetooth port before its link is up), until
+    // a purge discards them.
+    const Bytes queued(block.begin(), block.begin() + 15 * 1024);
+    link.send(queued);
+    EXPECT_EQ(link.comm.TotalSent(), 15u * 1024);
+    EXPECT_GT(link.comm.PendingOutput().value_or(0), 0u);
+    link.comm.ClearDeviceOutput();
+    EXPECT_EQ(link.comm.PendingOutput(), size_t{0});
+    // The fence: the next frame goes out whole. make test-windows resumes the module
+    // and checks that it gets only what of the block had crossed the line (what its
+    // pseudo-terminal holds unread), then this frame: nothing the driver still held.
+    link.send(kCapacityQuery);
+    EXPECT_EQ(link.comm.TotalSent(), 15u * 1024 + 3);
 }
 
 TEST(WindowsSerial, AModuleHangingUpIsALostPort) {

@@ -1,4 +1,6 @@
-// TCP backend: one connection to a WiFi serial bridge, non-blocking, without Nagle's delay.
+// TCP backend on Linux: one connection to a WiFi serial bridge, non-blocking, without
+// Nagle's delay.
+#include "serial/tcp/TcpFailures.h"
 #include "serial/tcp/TcpSerialDevice.h"
 
 #include <fcntl.h>
@@ -12,87 +14,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <thread>
 
 namespace orvanta::serial {
 
-bool isTcpPortName(const std::string& name) {
-    static constexpr char kScheme[] = "tcp://";
-    if (name.size() < sizeof kScheme - 1) return false;
-    for (size_t i = 0; i + 1 < sizeof kScheme; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != kScheme[i]) return false;
-    return true;
-}
-
-std::optional<TcpAddress> parseTcpPortName(const std::string& name) {
-    if (!isTcpPortName(name)) return std::nullopt;
-    const std::string rest = name.substr(6);
-    TcpAddress a;
-    size_t colon;
-    if (!rest.empty() && rest[0] == '[') {
-        const size_t close = rest.find(']');
-        if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':') return std::nullopt;
-        a.host = rest.substr(1, close - 1);
-        colon = close + 1;
-    } else {
-        colon = rest.rfind(':');
-        if (colon == std::string::npos) return std::nullopt;
-        a.host = rest.substr(0, colon);
-        // An IPv6 address needs its brackets, or its last group would pass for the port.
-        if (a.host.find(':') != std::string::npos) return std::nullopt;
-    }
-    const std::string port = rest.substr(colon + 1);
-    if (a.host.empty() || port.empty() || port.size() > 5) return std::nullopt;
-    for (char c : a.host)
-        if (std::isspace(static_cast<unsigned char>(c)) || c == '/') return std::nullopt;
-    uint32_t n = 0;
-    for (char c : port) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (n == 0 || n > 65535) return std::nullopt;
-    a.port = static_cast<uint16_t>(n);
-    return a;
-}
-
 namespace {
 
-std::string shown(const TcpAddress& a) {
-    const bool v6 = a.host.find(':') != std::string::npos;
-    return (v6 ? "[" + a.host + "]" : a.host) + ":" + std::to_string(a.port);
-}
-
-// 5, or 0.3: whole seconds without decimals.
-std::string seconds(std::chrono::milliseconds ms) {
-    const auto tenths = (ms.count() + 50) / 100;
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
-}
-
-// The failure of a connection, named by the bridge's address, in words a user acts on.
+// The failure of a connection, by the bridge's address, in words a user acts on.
 SerialError connectFailure(const std::string& name, const TcpAddress& a, int e, std::chrono::milliseconds deadline) {
-    SerialError err = SerialError::openFailure(name, e);
-    const std::string where = shown(a);
-    switch (e) {
-    case ECONNREFUSED:
-        err.setHint("The WiFi bridge at " + where + " refused the connection: is its TCP server on, and on port " +
-                    std::to_string(a.port) + "?");
-        break;
-    case ETIMEDOUT:
-        err.setHint("No answer from the WiFi bridge at " + where + " within " + seconds(deadline) +
-                    " s: is it switched on and on this network?");
-        break;
-    case ENETUNREACH:
-    case EHOSTUNREACH:
-        err.setHint("No route to the WiFi bridge at " + where + ": is this computer on the bridge's network?");
-        break;
-    default:
-        err.setHint("Cannot connect to the WiFi bridge at " + where + ": " + std::strerror(e) + ".");
-        break;
-    }
-    return err;
+    TcpFault fault = TcpFault::Other;
+    if (e == ECONNREFUSED) fault = TcpFault::Refused;
+    else if (e == ETIMEDOUT) fault = TcpFault::NoAnswer;
+    else if (e == ENETUNREACH || e == EHOSTUNREACH) fault = TcpFault::NoRoute;
+    return tcpConnectFailure(name, a, fault, SerialError::kindOfErrno(e), e, std::strerror(e), deadline);
 }
 
 class TcpSerialDevice final : public SerialDevice {
@@ -109,10 +45,7 @@ public:
     void open(const std::string& name, const LineSettings&) override {
         close();
         const std::optional<TcpAddress> a = parseTcpPortName(name);
-        if (!a) {
-            throw SerialError(ErrorKind::BadAddress, name, EINVAL, "not a tcp://HOST:PORT address",
-                              "Device \"" + name + "\" Open Error !!!\rnot a tcp://HOST:PORT address (" + name + ")");
-        }
+        if (!a) throw tcpNotAnAddress(name);
         if (wakeFd_ < 0) throw SerialError::openFailure(name, wakeError_);
 
         addrinfo hints{};
@@ -124,11 +57,7 @@ public:
         const int g = ::getaddrinfo(a->host.c_str(), service.c_str(), &hints, &found);
         if (g != 0) {
             const std::string sys = g == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(g);
-            SerialError e(ErrorKind::NotFound, name, g == EAI_SYSTEM ? errno : ENOENT, sys,
-                          "Device \"" + name + "\" Open Error !!!\r" + sys + " (" + name + ")");
-            e.setHint("Cannot find the WiFi bridge " + a->host + ": the name does not resolve (" + sys +
-                      "). Check the address in " + name + ".");
-            throw e;
+            throw tcpNameUnresolved(name, a->host, g == EAI_SYSTEM ? errno : ENOENT, sys);
         }
         // One deadline for the whole connection, whichever of the addresses answers.
         const auto until = std::chrono::steady_clock::now() + connectDeadline_;
