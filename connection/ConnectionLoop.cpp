@@ -47,6 +47,7 @@ void Registration::reset() {
 }
 
 Registration& Registration::operator+=(Registration&& other) {
+    if (&other == this) return *this;
     held_.insert(held_.end(), other.held_.begin(), other.held_.end());
     other.held_.clear();
     return *this;
@@ -79,11 +80,6 @@ void StateTable::onCut(int32_t state, CutAction cut) {
 std::shared_ptr<const StateEntry> StateTable::entry(int32_t state) const {
     auto it = entries_->map.find(state);
     return it == entries_->map.end() ? nullptr : it->second;
-}
-
-const Deadline* StateTable::deadline(int32_t state) const {
-    auto it = entries_->map.find(state);
-    return it == entries_->map.end() || it->second->deadline.ms == 0 ? nullptr : &it->second->deadline;
 }
 
 void StateTable::onRemoved(std::function<void(int32_t)> removed) { entries_->removed = std::move(removed); }
@@ -346,12 +342,14 @@ void ConnectionLoop::stateRemoved(int32_t state) {
     if (r.ConnState != state) return;
     trace::print(trace::Loop, "state " + std::to_string(state) + " removed by its owner: idle");
     r.ConnState = kIdleState;
+    // Not running: the timers are gone and the front end may be going too.
+    if (!running_) return;
     clearNotice();
     if (deadlineTimer_) {
         scheduler_.cancelTimer(deadlineTimer_);
         deadlineTimer_ = 0;
     }
-    if (running_) showState();
+    showState();
 }
 
 void ConnectionLoop::cutCurrent(Cut why) {

@@ -97,7 +97,6 @@ public:
     void onCut(int32_t state, CutAction cut);
     // Held by whoever runs the state: an action that drops its own registration runs on.
     std::shared_ptr<const StateEntry> entry(int32_t state) const;
-    const Deadline* deadline(int32_t state) const;
     bool has(int32_t state) const { return entry(state) != nullptr; }
     // Told when a registration takes a state away (the loop leaves that state).
     void onRemoved(std::function<void(int32_t state)> removed);
