@@ -289,13 +289,14 @@ int main(int argc, char** argv) {
     // 4. The host's turnaround per chunk: a module that answers at once, on a pseudo-terminal
     // in this process, notes when each answer left and when the next chunk's first byte came.
     for (bool shown : {false, true}) {
-        sim::PtyServer instant;
+        std::unique_ptr<sim::PtyServer> started;
         try {
-            instant.start();
+            started = sim::startModuleOnPty();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "orvanta-bench: %s\n", e.what());
             return 1;
         }
+        sim::PtyServer& instant = *started;
         auto w = connectedWindow(instant.portPath(), shown);
         if (!w) {
             std::fprintf(stderr, "orvanta-bench: the module did not answer\n");

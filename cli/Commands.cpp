@@ -134,10 +134,10 @@ LinkOptions linkOptions(const Args& a) {
     o.port = a.port;
     o.simulate = a.simulate;
     o.timeoutMs = a.timeoutMs;
-    // The link type sets the rate, as the window's "Link" group does.
-    o.bluetooth = a.link == "bluetooth";
-    if (a.link == "uart" || a.link == "bluetooth") o.baudRate = 921600;
-    else if (a.link == "wifi") o.baudRate = 230400;
+    // The link type sets the line, as the window's "Link" group does.
+    if (a.link == "uart") o.link = connection::LinkType::Uart;
+    else if (a.link == "bluetooth") o.link = connection::LinkType::Bluetooth;
+    else if (a.link == "wifi") o.link = connection::LinkType::WiFi;
     else throw usage("--link takes uart, bluetooth or wifi, not \"" + a.link + "\"");
     return o;
 }
@@ -217,9 +217,9 @@ int runPorts(const Args& a, Context& ctx) {
         try {
             simulator = sim::startSimulatedModule();
         } catch (const std::exception& e) {
-            throw Failure(std::string("Cannot start the simulated module: ") + e.what());
+            throw Failure(e.what());
         }
-        extra.push_back(simulatedPort(simulator->portPath()));
+        extra.push_back(simulator->portEntry());
     }
     if (!a.port.empty()) extra.push_back({a.port, a.port, "", "", ""});
     serial::TnrComm comm(serial::createPlatformSerialDevice(), ctx.portSource());
@@ -257,7 +257,7 @@ int runInfo(const Args& a, Context& ctx) {
     module.disconnect();
 
     static constexpr const char* kDisks[5] = {"Disk 0", "Disk 1", "Disk 2", "Disk 3", "SD card"};
-    const std::string version = utf8FromLatin1(versions.label161), date = utf8FromLatin1(versions.label170);
+    const std::string version = utf8FromLatin1(versions.firmware), date = utf8FromLatin1(versions.date);
     if (a.json) {
         Json disks = Json::array();
         for (int i = 0; i < 5; ++i) {

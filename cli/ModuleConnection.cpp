@@ -13,14 +13,9 @@ namespace orvanta::cli {
 using namespace connection;
 
 void setUpComm(serial::TnrComm& comm, const std::vector<serial::FoundPort>& extraPorts) {
-    comm.SetStopBits(serial::StopBits::Two);
-    comm.SetParity(serial::Parity::None);
-    comm.SetByteSize(8);
-    comm.SetStreamProtocol(serial::StreamProtocol::None);
+    comm.SetLine(moduleLine(LinkType::Uart));
     for (const serial::FoundPort& p : extraPorts) comm.AddExtraPort(p);
 }
-
-serial::FoundPort simulatedPort(const std::string& path) { return {path, path, "simulated module", "", ""}; }
 
 ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : ctx_(ctx), options_(options) {
     std::vector<serial::FoundPort> extra;
@@ -29,17 +24,17 @@ ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : c
         try {
             simulator_ = sim::startSimulatedModule();
         } catch (const std::exception& e) {
-            throw Failure(std::string("Cannot start the simulated module: ") + e.what());
+            throw Failure(e.what());
         }
         chosen = simulator_->portPath();
-        extra.push_back(simulatedPort(chosen));
+        extra.push_back(simulator_->portEntry());
     } else if (!chosen.empty()) {
         extra.push_back({chosen, chosen, "", "", ""});
     }
-    comm_ = std::make_unique<serial::TnrComm>(serial::createSerialDevice, ctx_.portSource());
-    setUpComm(*comm_, extra);
+    link_ = std::make_unique<ModuleLink>(events_, static_cast<ModuleLinkObserver&>(*this), ctx_.portSource(), extra);
+    serial::TnrComm& comm = link_->comm();
     if (chosen.empty()) {
-        const auto& ports = comm_->GetDeviceList();
+        const auto& ports = comm.GetDeviceList();
         if (ports.empty())
             throw Failure("No serial port found: plug in the adapter, or name the port with --port PATH.");
         if (ports.size() > 1)
@@ -47,18 +42,13 @@ ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : c
                           " serial ports: choose one with --port PATH (\"orvanta ports\" lists them).");
         chosen = ports.front().PortName;
     }
-    comm_->SelectPort(chosen);
+    comm.SelectPort(chosen);
 
-    loop_ = std::make_unique<ConnectionLoop>(*comm_, events_, session_, static_cast<LoopObserver&>(*this));
-    addHandshakeStates(*loop_, *this);
-    addGenericStates(*loop_, [this](const VersionLabels& labels) {
-        versions_ = labels;
-        configShown_ = true;
-    });
-    addRecordStates(loop_->states(), rec::Config, nullptr);
+    StateTable& states = link_->loop().states();
+    recordStates_ = addRecordStates(states, rec::Config, nullptr);
     for (const RecordKind& kind : recordKinds()) {
-        addRecordStates(loop_->states(), *kind.requests,
-                        [this](std::span<const uint8_t> body) { body_.emplace(body.begin(), body.end()); });
+        recordStates_ += addRecordStates(states, *kind.requests,
+                                         [this](std::span<const uint8_t> body) { body_.emplace(body.begin(), body.end()); });
     }
     if (ctx_.interrupt != serial::kNoHandle)
         interruptWatch_ = events_.watch(ctx_.interrupt, [this] { ctx_.interruption(); });
@@ -67,14 +57,14 @@ ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : c
 ModuleConnection::~ModuleConnection() {
     abort();
     if (interruptWatch_) events_.unwatch(interruptWatch_);
-    loop_.reset();
-    comm_.reset();
+    recordStates_.reset();
+    link_.reset();
     if (simulator_) simulator_->stop();
 }
 
 void ModuleConnection::statusText(int panel, const std::string& text) {
     // While the port is being opened, panel 1 says why an attempt failed.
-    if (panel == 1 && loop_ && loop_->Opening() && !text.empty()) openFailure_ = text;
+    if (panel == 1 && link_ && link_->loop().Opening() && !text.empty()) openFailure_ = text;
     if (onStatus) onStatus(panel, text);
 }
 
@@ -83,15 +73,20 @@ void ModuleConnection::errorRaised(const std::string& message) { error_ = messag
 void ModuleConnection::linkChanged(const LinkStatus& status) {
     // The only news worth a line while the command waits: the link is slow to come up.
     if (status.kind != LinkStatus::WaitingForLink) return;
-    const std::string text = linkWaitText(status.port, options_.bluetooth) + "\n";
+    const std::string text = linkWaitText(status.port, options_.link == LinkType::Bluetooth) + "\n";
     std::fwrite(text.data(), 1, text.size(), ctx_.err);
     std::fflush(ctx_.err);
 }
 
 void ModuleConnection::showCapacities(const CapacityReport& report) { capacities_ = report; }
 
+void ModuleConnection::configReceived(const VersionLabels& versions) {
+    versions_ = versions;
+    configShown_ = true;
+}
+
 void ModuleConnection::abort() {
-    if (loop_ && loop_->Running()) loop_->Shutdown();
+    if (link_ && link_->loop().Running()) link_->loop().Shutdown();
 }
 
 void ModuleConnection::throwIfTroubled() {
@@ -107,21 +102,22 @@ void ModuleConnection::throwIfTroubled() {
         abort();
         throw Failure(error_);
     }
-    if (loop_->Lost()) {
+    if (loop().Lost()) {
         abort();
-        throw Failure("Lost the connection to " + comm_->PortName() + ".");
+        throw Failure("Lost the connection to " + portName() + ".");
     }
 }
 
 std::string ModuleConnection::noAnswer() const {
-    if (!loop_->Answered())
-        return "No answer from the module: is it powered, is " + comm_->PortName() +
+    if (!link_->loop().Answered())
+        return "No answer from the module: is it powered, is " + portName() +
                " its port, and is the link type right (--link)?";
-    return "No answer from the module to " + loop_->Awaiting();
+    return "No answer from the module to " + link_->loop().Awaiting();
 }
 
 void ModuleConnection::waitFor(const std::function<bool()>& done, std::optional<uint32_t> timeoutMs) {
-    int32_t lastState = session_.request.ConnState;
+    const RequestFields& request = session().request;
+    int32_t lastState = request.ConnState;
     uint32_t since = events_.nowMs();
     for (;;) {
         throwIfTroubled();
@@ -129,8 +125,8 @@ void ModuleConnection::waitFor(const std::function<bool()>& done, std::optional<
         // Opening the port and the half second the module is given after the wake-up
         // frame has left (on Bluetooth: after the link came up) are no wait for an
         // answer: the time starts once the capacity query has gone out.
-        if (session_.request.ConnState != lastState || lastState == state::CapacityQuery || loop_->Opening()) {
-            lastState = session_.request.ConnState;
+        if (request.ConnState != lastState || lastState == state::CapacityQuery || loop().Opening()) {
+            lastState = request.ConnState;
             since = events_.nowMs();
         }
         int wait = -1;
@@ -149,8 +145,8 @@ void ModuleConnection::waitFor(const std::function<bool()>& done, std::optional<
 
 void ModuleConnection::connect() {
     configShown_ = false;
-    const uint32_t rate = options_.baudRate;
-    loop_->Connect([rate] { return rate; });
+    const LinkType type = options_.link;
+    link_->connect([type] { return type; });
     waitFor([this] { return configShown_; }, options_.timeoutMs);
 }
 
@@ -158,23 +154,21 @@ std::vector<uint8_t> ModuleConnection::readRecord(const RecordRequests& record) 
     if (record.replyState == 0) {
         // Read by the shared variable-length states, as the handshake reads it.
         configShown_ = false;
-        loop_->Post(record.read);
+        loop().Post(record.read);
         waitFor([this] { return configShown_; }, options_.timeoutMs);
-        return {session_.SysRecord.begin(), session_.SysRecord.end()};
+        return {sysRecord().begin(), sysRecord().end()};
     }
     body_.reset();
-    loop_->Post(record.read);
+    loop().Post(record.read);
     waitFor([this] { return body_.has_value(); }, options_.timeoutMs);
     return *body_;
 }
 
 void ModuleConnection::save(const RecordRequests& record, std::span<const uint8_t> payload) {
-    if (payload.size() != record.savePayload || payload.size() > session_.RxRecord.size())
-        throw std::logic_error("save payload of the wrong size");
-    std::copy(payload.begin(), payload.end(), session_.RxRecord.begin());
-    loop_->Post(record.save);
+    if (payload.size() != record.savePayload) throw std::logic_error("save payload of the wrong size");
+    loop().PostPayload(record.save, payload);
     // The save state sends the frame and goes back to idle; no reply comes.
-    waitFor([this] { return session_.request.ConnState == kIdleState; }, options_.timeoutMs);
+    waitFor([this] { return session().request.ConnState == kIdleState; }, options_.timeoutMs);
 }
 
 std::string ModuleConnection::askLine() {
@@ -198,11 +192,11 @@ std::string ModuleConnection::askLine() {
 }
 
 void ModuleConnection::disconnect() {
-    if (!loop_->Running()) return;
-    loop_->Disconnect();
+    if (!loop().Running()) return;
+    loop().Disconnect();
     const uint32_t start = events_.nowMs();
     constexpr uint32_t kEndWithin = 2000;
-    while (loop_->Running() && events_.nowMs() - start < kEndWithin)
+    while (loop().Running() && events_.nowMs() - start < kEndWithin)
         events_.runOnce(static_cast<int>(kEndWithin - (events_.nowMs() - start)));
     abort();
 }

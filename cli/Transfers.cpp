@@ -107,10 +107,11 @@ void ProgressLine::endLine() {
 // --- Images ------------------------------------------------------------------------
 
 ImageSender::ImageSender(ModuleConnection& module, Context& ctx)
-    : module_(module), progress_(ctx), queue_(std::make_shared<transfer::ImageUploadRequest>()) {
-    transfer::ImageUpload::addStates(module_.loop().states(), queue_, *this,
-                                     [this](int row) { return rowFiles_.at(static_cast<size_t>(row)); });
-}
+    : module_(module),
+      progress_(ctx),
+      queue_(std::make_shared<transfer::ImageUploadRequest>()),
+      upload_(queue_, *this, [this](int row) { return rowFiles_.at(static_cast<size_t>(row)); }),
+      states_(upload_.addStates(module_.loop().states())) {}
 
 void ImageSender::sendOne(uint8_t slot, const std::string& file) {
     connection::RequestFields& r = module_.session().request;
@@ -184,15 +185,13 @@ std::string uploadFailures(const std::vector<ImageSender::Outcome>& outcomes, si
 // --- The service database ----------------------------------------------------------
 
 size_t downloadServiceDb(ModuleConnection& module, const std::string& file) {
-    auto done = std::make_shared<bool>(false);
-    auto transfer = std::make_shared<transfer::ServiceDbTransfer>(
-        file, transfer::ServiceDbEvents{[done] { *done = true; }, nullptr, nullptr, nullptr});
-    transfer->addStates(module.loop().states());
-    module.keep(transfer);
+    bool done = false;
+    transfer::ServiceDbTransfer transfer(file, transfer::ServiceDbEvents{[&done] { done = true; }, nullptr, nullptr, nullptr});
+    const connection::Registration states = transfer.addStates(module.loop().states());
     module.loop().Post(connection::req::DownloadDb);
     try {
         // The download states give up on their own after five silent seconds.
-        module.waitFor([&] { return *done; }, std::nullopt);
+        module.waitFor([&] { return done; }, std::nullopt);
     } catch (const Failure& f) {
         // The states name the file by its name; here the user's whole argument says more.
         std::string why = f.what();
@@ -216,15 +215,14 @@ std::vector<uint8_t> serviceDbToUpload(const std::string& file) {
 }
 
 size_t uploadServiceDb(ModuleConnection& module, const std::string& file) {
-    auto sent = std::make_shared<std::optional<size_t>>();
-    auto transfer = std::make_shared<transfer::ServiceDbTransfer>(
-        file, transfer::ServiceDbEvents{nullptr, nullptr, [sent](size_t records) { *sent = records; }, nullptr});
-    transfer->addStates(module.loop().states());
-    module.keep(transfer);
+    std::optional<size_t> sent;
+    transfer::ServiceDbTransfer transfer(
+        file, transfer::ServiceDbEvents{nullptr, nullptr, [&sent](size_t records) { sent = records; }, nullptr});
+    const connection::Registration states = transfer.addStates(module.loop().states());
     module.loop().Post(connection::req::UploadDb);
     try {
         // The upload states give up on their own after five silent seconds.
-        module.waitFor([&] { return sent->has_value(); }, std::nullopt);
+        module.waitFor([&] { return sent.has_value(); }, std::nullopt);
     } catch (const Failure& f) {
         if (f.exitCode() > kExitInterrupted)
             throw Failure("Interrupted during the upload: the module's service database may hold only part of \"" +
@@ -232,7 +230,7 @@ size_t uploadServiceDb(ModuleConnection& module, const std::string& file) {
                           f.exitCode());
         throw;
     }
-    return **sent;
+    return *sent;
 }
 
 }  // namespace orvanta::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/Context.h"
+#include "connection/ConnectionLoop.h"
 #include "transfer/ImageUpload.h"
 #include "transfer/ImageUploadRequest.h"
 
@@ -80,6 +81,9 @@ private:
     std::array<std::string, transfer::kImageRows> rowFiles_;
     std::shared_ptr<transfer::ImageUploadRequest> queue_;
     std::vector<Outcome> outcomes_;
+    transfer::ImageUpload upload_;
+    // Last: the states run upload_ and tell this sender, so they go first.
+    connection::Registration states_;
 };
 
 // "orvanta upload" and "orvanta upload-all": the line on standard error when any file was

@@ -1,8 +1,10 @@
 #include "connection/ConnectionLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "connection/Frames.h"
 #include "serial/SerialTypes.h"
@@ -10,35 +12,77 @@
 
 namespace orvanta::connection {
 
-void StateTable::add(int32_t state, StateAction action) { add(state, std::move(action), Deadline{}); }
+namespace detail {
+struct StateEntries {
+    std::unordered_map<int32_t, std::shared_ptr<StateEntry>> map;
+    uint64_t lastId = 0;
+    std::function<void(int32_t)> removed;
+};
+}  // namespace detail
 
-void StateTable::add(int32_t state, StateAction action, Deadline deadline) {
+Registration& Registration::operator=(Registration&& other) noexcept {
+    if (this != &other) {
+        reset();
+        held_ = std::move(other.held_);
+        other.held_.clear();
+    }
+    return *this;
+}
+
+void Registration::reset() {
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    for (const Held& h : held) {
+        const std::shared_ptr<detail::StateEntries> table = h.table.lock();
+        if (!table) continue;  // the table went first
+        auto it = table->map.find(h.state);
+        // Only what this registration added: the number may have had another owner since.
+        if (it == table->map.end() || it->second->id != h.id) continue;
+        table->map.erase(it);
+        if (table->removed) {
+            const auto removed = table->removed;
+            removed(h.state);
+        }
+    }
+}
+
+Registration& Registration::operator+=(Registration&& other) {
+    if (&other == this) return *this;
+    held_.insert(held_.end(), other.held_.begin(), other.held_.end());
+    other.held_.clear();
+    return *this;
+}
+
+StateTable::StateTable() : entries_(std::make_shared<detail::StateEntries>()) {}
+
+// Registrations that outlive the table find it gone and leave it alone.
+StateTable::~StateTable() { entries_->removed = nullptr; }
+
+Registration StateTable::add(int32_t state, StateAction action) { return add(state, std::move(action), Deadline{}); }
+
+Registration StateTable::add(int32_t state, StateAction action, Deadline deadline) {
     if (deadline.ms > 0 && !deadline.onExpiry) throw std::logic_error("a deadline needs an action");
-    if (!actions_.emplace(state, Entry{std::move(action), std::move(deadline), {}}).second)
-        throw std::logic_error("state " + std::to_string(state) + " already has an action");
+    if (entries_->map.count(state)) throw std::logic_error("state " + std::to_string(state) + " already has an action");
+    const uint64_t id = ++entries_->lastId;
+    entries_->map.emplace(state, std::make_shared<StateEntry>(StateEntry{std::move(action), std::move(deadline), {}, id}));
+    Registration r;
+    r.held_.push_back({entries_, state, id});
+    return r;
 }
 
 void StateTable::onCut(int32_t state, CutAction cut) {
-    auto it = actions_.find(state);
-    if (it == actions_.end()) throw std::logic_error("state " + std::to_string(state) + " has no action to cut");
-    if (it->second.cut) throw std::logic_error("state " + std::to_string(state) + " already has a cut action");
-    it->second.cut = std::move(cut);
+    auto it = entries_->map.find(state);
+    if (it == entries_->map.end()) throw std::logic_error("state " + std::to_string(state) + " has no action to cut");
+    if (it->second->cut) throw std::logic_error("state " + std::to_string(state) + " already has a cut action");
+    it->second->cut = std::move(cut);
 }
 
-const CutAction* StateTable::cut(int32_t state) const {
-    auto it = actions_.find(state);
-    return it == actions_.end() || !it->second.cut ? nullptr : &it->second.cut;
+std::shared_ptr<const StateEntry> StateTable::entry(int32_t state) const {
+    auto it = entries_->map.find(state);
+    return it == entries_->map.end() ? nullptr : it->second;
 }
 
-const StateAction* StateTable::find(int32_t state) const {
-    auto it = actions_.find(state);
-    return it == actions_.end() ? nullptr : &it->second.action;
-}
-
-const Deadline* StateTable::deadline(int32_t state) const {
-    auto it = actions_.find(state);
-    return it == actions_.end() || it->second.deadline.ms == 0 ? nullptr : &it->second.deadline;
-}
+void StateTable::onRemoved(std::function<void(int32_t)> removed) { entries_->removed = std::move(removed); }
 
 ConnectionLoop::ConnectionLoop(serial::CommPort& port, Scheduler& scheduler, Session& session, LoopObserver& observer)
     : port_(port),
@@ -47,6 +91,7 @@ ConnectionLoop::ConnectionLoop(serial::CommPort& port, Scheduler& scheduler, Ses
       observer_(observer),
       alive_(std::make_shared<ConnectionLoop*>(this)),
       wakePosted_(std::make_shared<std::atomic<bool>>(false)) {
+    states_.onRemoved([this](int32_t state) { stateRemoved(state); });
     std::weak_ptr<ConnectionLoop*> weak = alive_;
     auto flag = wakePosted_;
     Scheduler& sched = scheduler_;
@@ -61,19 +106,20 @@ ConnectionLoop::ConnectionLoop(serial::CommPort& port, Scheduler& scheduler, Ses
 }
 
 ConnectionLoop::~ConnectionLoop() {
+    states_.onRemoved(nullptr);
     port_.SetEventHook(nullptr);
     cancelTimers();
     alive_.reset();
 }
 
-void ConnectionLoop::Connect(std::function<uint32_t()> baudRate) {
+void ConnectionLoop::Connect(std::function<serial::LineSettings()> line) {
     RequestFields& r = session_.request;
     // A second "Connect" starts over: the port is closed and reopened below, without
     // an exit frame, and the handshake runs again.
     if (running_ && !opening_) cutCurrent(Cut::Disconnected);
     cancelTimers();
     clearNotice();
-    baudRate_ = std::move(baudRate);
+    line_ = std::move(line);
     running_ = true;
     opening_ = true;
     r.StopFlag = false;
@@ -106,7 +152,7 @@ void ConnectionLoop::attemptOpen() {
     Scheduler& sched = scheduler_;
     try {
         port_.SetActive(false);
-        port_.SetBaudRate(baudRate_ ? baudRate_() : 921600);
+        if (line_) port_.SetLine(line_());
         // The attempt runs on a thread of the port's; its end comes back here.
         port_.BeginOpen([weak, &sched, ticket] {
             sched.post([weak, ticket] {
@@ -282,14 +328,38 @@ bool ConnectionLoop::Post(int32_t state, uint8_t command, uint8_t param) {
     return Post(state);
 }
 
+bool ConnectionLoop::PostPayload(Request r, std::span<const uint8_t> bytes) {
+    auto& rx = session_.RxRecord;
+    if (bytes.size() > rx.size())
+        throw std::length_error("a payload of " + std::to_string(bytes.size()) + " bytes does not fit RxRecord");
+    if (refusal()) return Post(r);
+    std::copy(bytes.begin(), bytes.end(), rx.begin());
+    return Post(r);
+}
+
+void ConnectionLoop::stateRemoved(int32_t state) {
+    RequestFields& r = session_.request;
+    if (r.ConnState != state) return;
+    trace::print(trace::Loop, "state " + std::to_string(state) + " removed by its owner: idle");
+    r.ConnState = kIdleState;
+    // Not running: the timers are gone and the front end may be going too.
+    if (!running_) return;
+    clearNotice();
+    if (deadlineTimer_) {
+        scheduler_.cancelTimer(deadlineTimer_);
+        deadlineTimer_ = 0;
+    }
+    showState();
+}
+
 void ConnectionLoop::cutCurrent(Cut why) {
     RequestFields& r = session_.request;
-    const CutAction* cut = states_.cut(r.ConnState);
-    if (!cut) return;
+    // Held while it runs: the cut may end its owner, and the registration with it.
+    const std::shared_ptr<const StateEntry> entry = states_.entry(r.ConnState);
+    if (!entry || !entry->cut) return;
     trace::print(trace::Loop, "state " + std::to_string(r.ConnState) + " cut short");
-    const CutAction action = *cut;
     try {
-        action(*this, why);
+        entry->cut(*this, why);
     } catch (const std::exception& e) {
         observer_.errorRaised(e.what());
     }
@@ -369,8 +439,9 @@ void ConnectionLoop::pass() {
     const int32_t before = r.ConnState;
     consumed_ = 0;
     retryMs_.reset();
-    const StateAction* action = states_.find(before);
-    if (action && !perform(*action)) return;
+    // Held while it runs: an action may drop its own registration.
+    const std::shared_ptr<const StateEntry> entry = states_.entry(before);
+    if (entry && !perform(entry->action)) return;
     // The state may have ended the connection, or sent the loop back to opening the port.
     if (!running_ || opening_) return;
     showState();
@@ -397,8 +468,8 @@ void ConnectionLoop::pass() {
     }
     // A state that stayed without progress waits for its reply: the next bytes wake it.
     // Without a port nothing can answer; the loss has been reported already.
-    if (!action || lost_ || !port_.Active()) return;
-    if (const Deadline* d = states_.deadline(before)) armDeadline(before, d->ms);
+    if (!entry || lost_ || !port_.Active()) return;
+    if (entry->deadline.ms > 0) armDeadline(before, entry->deadline.ms);
     else armNotice(before);
 }
 
@@ -469,8 +540,9 @@ void ConnectionLoop::armDeadline(int32_t state, uint32_t ms) {
 void ConnectionLoop::deadlineDue() {
     RequestFields& r = session_.request;
     if (!running_ || opening_ || lost_ || r.StopFlag || r.ConnState != deadlineState_) return;
-    const Deadline* d = states_.deadline(deadlineState_);
-    if (!d) return;
+    const std::shared_ptr<const StateEntry> entry = states_.entry(deadlineState_);
+    if (!entry || entry->deadline.ms == 0) return;
+    const Deadline* d = &entry->deadline;
     if (inPass_) {
         schedulePass();
         return;

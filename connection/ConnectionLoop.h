@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "connection/Requests.h"
 #include "connection/Scheduler.h"
@@ -38,27 +38,71 @@ enum class Cut {
 // with the message to show). The loop then goes idle, or on to what cut it.
 using CutAction = std::function<void(ConnectionLoop&, Cut)>;
 
-class StateTable {
+// What a state number stands for: its action, and (when given) how long it waits and
+// what it does when cut short.
+struct StateEntry {
+    StateAction action;
+    Deadline deadline;
+    CutAction cut;
+    uint64_t id = 0;  // which registration made it
+};
+
+namespace detail {
+struct StateEntries;
+}
+
+// Owns the states its owner registered: they leave the table when it goes (or on
+// reset()), so a state never runs after what it refers to is gone. Whoever registers
+// keeps it as a member, declared after what the states use. Outliving the table is fine.
+class [[nodiscard]] Registration {
 public:
-    // Each state number has one action: a second add for the same number is a
-    // programming error (two owners would silently replace each other) and throws.
-    void add(int32_t state, StateAction action);
-    // A state with a deadline reports its own failure: it gets no no-reply notice.
-    void add(int32_t state, StateAction action, Deadline deadline);
-    // The state is a step of an exchange that must be told when it is cut short.
-    void onCut(int32_t state, CutAction cut);
-    const StateAction* find(int32_t state) const;
-    const Deadline* deadline(int32_t state) const;
-    const CutAction* cut(int32_t state) const;
-    bool has(int32_t state) const { return find(state) != nullptr; }
+    Registration() = default;
+    Registration(Registration&& other) noexcept = default;
+    Registration& operator=(Registration&& other) noexcept;
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    ~Registration() { reset(); }
+
+    // Removes the states now; the loop, if it is in one of them, goes idle.
+    void reset();
+    // One owner, several groups of states: this one takes over other's states too.
+    Registration& operator+=(Registration&& other);
+    bool empty() const { return held_.empty(); }
 
 private:
-    struct Entry {
-        StateAction action;
-        Deadline deadline;
-        CutAction cut;
+    friend class StateTable;
+    struct Held {
+        std::weak_ptr<detail::StateEntries> table;
+        int32_t state;
+        uint64_t id;
     };
-    std::unordered_map<int32_t, Entry> actions_;
+    std::vector<Held> held_;
+};
+
+class StateTable {
+public:
+    StateTable();
+    ~StateTable();
+    StateTable(const StateTable&) = delete;
+    StateTable& operator=(const StateTable&) = delete;
+
+    // Each state number has one action at a time: a second add for a number already
+    // taken is a programming error (two owners would silently replace each other) and
+    // throws. Once the first registration is gone the number is free again.
+    Registration add(int32_t state, StateAction action);
+    // A state with a deadline reports its own failure: it gets no no-reply notice.
+    Registration add(int32_t state, StateAction action, Deadline deadline);
+    // The state is a step of an exchange that must be told when it is cut short; it goes
+    // with the state's registration.
+    void onCut(int32_t state, CutAction cut);
+    // Held by whoever runs the state: an action that drops its own registration runs on.
+    std::shared_ptr<const StateEntry> entry(int32_t state) const;
+    bool has(int32_t state) const { return entry(state) != nullptr; }
+    // Told when a registration takes a state away (the loop leaves that state).
+    void onRemoved(std::function<void(int32_t state)> removed);
+
+private:
+    std::shared_ptr<detail::StateEntries> entries_;
 };
 
 // Where the link stands, in words a user reads.
@@ -118,11 +162,11 @@ public:
 
     StateTable& states() { return states_; }
 
-    // "Connect": opens the port at the rate baudRate() gives at each attempt and
+    // "Connect": opens the port with the line settings line() gives at each attempt and
     // starts the handshake. While already connected, starts over on a fresh port.
     // The port opens off the loop's thread (CommPort::BeginOpen): the loop never
     // waits on a link that is slow to open.
-    void Connect(std::function<uint32_t()> baudRate);
+    void Connect(std::function<serial::LineSettings()> line);
     // "Disconnect": the loop ends at its next step with the exit frame.
     void Disconnect();
     // Ends a running connection at once, exit frame included (the window is closing).
@@ -142,6 +186,10 @@ public:
     bool Post(int32_t state, uint8_t command, uint8_t param);
     bool Post(Request r) { return Post(r.state, r.command); }
     bool Post(Request r, uint8_t param) { return Post(r.state, r.command, param); }
+    // A request whose state sends bytes from RxRecord (a record's save, an emulator's
+    // frame): the bytes go into RxRecord only when the request is taken, refused as Post
+    // refuses. More bytes than RxRecord holds is a programming error (std::length_error).
+    bool PostPayload(Request r, std::span<const uint8_t> bytes);
     // What the exchange in progress waits for, in words ("the gear read").
     std::string Awaiting() const;
     // The module has answered the handshake on this connection.
@@ -208,6 +256,9 @@ private:
     void report(LinkStatus::Kind kind, std::string why = {});
     const char* refusal() const;
     void cutCurrent(Cut why);
+    // A registration took the state away: when the loop is in it, it goes idle, as no
+    // one is left to take the reply or the exchange on.
+    void stateRemoved(int32_t state);
     // Status panel 4 follows the state whenever it changes.
     void showState();
 
@@ -217,7 +268,7 @@ private:
     LoopObserver& observer_;
     StateTable states_;
 
-    std::function<uint32_t()> baudRate_;
+    std::function<serial::LineSettings()> line_;
     bool running_ = false;
     bool opening_ = false;
     // Numbers the opening attempts: the news of an attempt that is no longer the one

@@ -29,8 +29,8 @@ VersionLabels versionLabels(std::span<const uint8_t> body) {
         for (size_t i = from; i <= to; ++i)
             if (body[i] != 0) out.push_back(static_cast<char>(body[i]));
     };
-    take(n - 26, n - 11, v.label161);
-    take(n - 11, n - 1, v.label170);
+    take(n - 26, n - 11, v.firmware);
+    take(n - 11, n - 1, v.date);
     return v;
 }
 

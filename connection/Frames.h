@@ -19,14 +19,14 @@ constexpr size_t kMaxPayload = 254;
 // kMaxPayload bytes is a programming error: std::length_error.
 std::vector<uint8_t> commandFrame(uint8_t command, std::span<const uint8_t> payload = {});
 
-// The two version labels of a configuration reply body of length N:
-// Label161 from bytes N-26..N-11, Label170 from bytes N-11..N-1 (they share byte N-11).
+// The two version texts at the end of a configuration reply body of length N: the
+// firmware from bytes N-26..N-11, its date from bytes N-11..N-1 (they share byte N-11).
 // Each byte is the character of that code (Latin-1). A body shorter than 26 bytes
-// has no version texts and gives two empty labels. Zero bytes are padding, not text,
-// and are left out.
+// has no version texts and gives two empty ones. Zero bytes are padding, not text,
+// and are left out. (The window shows them in its labels Label161 and Label170.)
 struct VersionLabels {
-    std::string label161;  // Latin-1 bytes
-    std::string label170;
+    std::string firmware;  // Latin-1 bytes
+    std::string date;
 };
 VersionLabels versionLabels(std::span<const uint8_t> body);
 

@@ -7,37 +7,38 @@
 
 namespace orvanta::connection {
 
-void addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabels&)> configShown) {
+Registration addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabels&)> configShown) {
     StateTable& s = loop.states();
+    Registration r;
 
-    s.add(state::Command, [](ConnectionLoop& l) {
+    r += s.add(state::Command, [](ConnectionLoop& l) {
         const uint8_t c = l.request().RequestCommand;
         l.sendCommand(c);
         l.setState(kIdleState);
         if (c == cmd::Reboot) l.stopAfter("The module is restarting: press \"Connect\" when it is up again.");
     });
-    s.add(state::CommandParam, [](ConnectionLoop& l) {
+    r += s.add(state::CommandParam, [](ConnectionLoop& l) {
         const uint8_t p = l.request().RequestParam;
         l.sendCommand(l.request().RequestCommand, std::span<const uint8_t>(&p, 1));
         l.setState(kIdleState);
     });
-    s.add(state::CommandOnly, [](ConnectionLoop& l) {
+    r += s.add(state::CommandOnly, [](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(kIdleState);
     });
-    s.add(state::ReadVariable, [](ConnectionLoop& l) {
+    r += s.add(state::ReadVariable, [](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(state::VariableHeader);
     });
 
     auto replyLength = std::make_shared<uint8_t>(0);
-    s.add(state::VariableHeader, [replyLength](ConnectionLoop& l) {
+    r += s.add(state::VariableHeader, [replyLength](ConnectionLoop& l) {
         if (l.received() < 2) return;
         l.readByte();  // header
         *replyLength = l.readByte();
         l.setState(state::VariableBody);
     });
-    s.add(state::VariableBody, [replyLength, configShown = std::move(configShown)](ConnectionLoop& l) {
+    r += s.add(state::VariableBody, [replyLength, configShown = std::move(configShown)](ConnectionLoop& l) {
         const uint32_t n = *replyLength;
         if (l.received() < n + 2) return;
         // The whole body is taken, also past RxRecord's end, so that the version
@@ -50,34 +51,35 @@ void addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabe
         l.setState(kIdleState);
         if (configShown) configShown(versionLabels(std::span<const uint8_t>(body.data(), n)));
     });
+    return r;
 }
 
-void addRxRecordSendState(StateTable& table, int32_t state, size_t size, std::function<void()> sent) {
+Registration addRxRecordSendState(StateTable& table, int32_t state, size_t size, std::function<void()> sent) {
     if (size > records::kRxRecordSize) throw std::logic_error("payload larger than RxRecord");
-    table.add(state, [size, sent = std::move(sent)](ConnectionLoop& l) {
+    return table.add(state, [size, sent = std::move(sent)](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand, std::span<const uint8_t>(l.session().RxRecord.data(), size));
         l.setState(kIdleState);
         if (sent) sent();
     });
 }
 
-void addPayloadSendState(StateTable& table, int32_t state, PayloadSource payload) {
-    table.add(state, [payload = std::move(payload)](ConnectionLoop& l) {
+Registration addPayloadSendState(StateTable& table, int32_t state, PayloadSource payload) {
+    return table.add(state, [payload = std::move(payload)](ConnectionLoop& l) {
         const std::vector<uint8_t> bytes = payload();
         l.sendCommand(l.request().RequestCommand, bytes);
         l.setState(kIdleState);
     });
 }
 
-void addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState, size_t header, size_t size,
-                       BodyHandler onBody, std::function<void()> sent) {
+Registration addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState, size_t header, size_t size,
+                               BodyHandler onBody, std::function<void()> sent) {
     if (size > records::kRxRecordSize) throw std::logic_error("reply larger than RxRecord");
-    table.add(sendState, [replyState, sent = std::move(sent)](ConnectionLoop& l) {
+    Registration r = table.add(sendState, [replyState, sent = std::move(sent)](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(replyState);
         if (sent) sent();
     });
-    table.add(replyState, [header, size, onBody = std::move(onBody)](ConnectionLoop& l) {
+    r += table.add(replyState, [header, size, onBody = std::move(onBody)](ConnectionLoop& l) {
         if (l.received() < header + size) return;
         for (size_t i = 0; i < header; ++i) l.readByte();
         std::span<uint8_t> body(l.session().RxRecord.data(), size);
@@ -85,14 +87,17 @@ void addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState,
         l.setState(kIdleState);
         if (onBody) onBody(body);
     });
+    return r;
 }
 
-void addRecordStates(StateTable& table, const RecordRequests& record, BodyHandler onBody,
-                     std::function<void()> readSent, std::function<void()> saveSent) {
+Registration addRecordStates(StateTable& table, const RecordRequests& record, BodyHandler onBody,
+                             std::function<void()> readSent, std::function<void()> saveSent) {
+    Registration r;
     if (record.replyState != 0)
-        addFixedReplyRead(table, record.read.state, record.replyState, record.replyHeader, record.size,
-                          std::move(onBody), std::move(readSent));
-    addRxRecordSendState(table, record.save.state, record.savePayload, std::move(saveSent));
+        r = addFixedReplyRead(table, record.read.state, record.replyState, record.replyHeader, record.size,
+                              std::move(onBody), std::move(readSent));
+    r += addRxRecordSendState(table, record.save.state, record.savePayload, std::move(saveSent));
+    return r;
 }
 
 }  // namespace orvanta::connection

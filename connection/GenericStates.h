@@ -21,25 +21,25 @@ using PayloadSource = std::function<std::vector<uint8_t>()>;
 // States 50, 51, 153 and the variable-length read 55, 65, 66. State 66 copies the body
 // into RxRecord and RxRecord's first 52 bytes into SysRecord, then calls configShown
 // with the version texts of the body.
-void addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabels&)> configShown);
+Registration addGenericStates(ConnectionLoop& loop, std::function<void(const VersionLabels&)> configShown);
 
 // A state that sends RequestCommand with the first `size` bytes of RxRecord, then idles;
 // sent (when given) runs once the frame has gone out.
-void addRxRecordSendState(StateTable& table, int32_t state, size_t size, std::function<void()> sent = {});
+Registration addRxRecordSendState(StateTable& table, int32_t state, size_t size, std::function<void()> sent = {});
 // A state that sends RequestCommand with what payload() gives at that moment, then idles.
-void addPayloadSendState(StateTable& table, int32_t state, PayloadSource payload);
+Registration addPayloadSendState(StateTable& table, int32_t state, PayloadSource payload);
 
 // sendState sends RequestCommand without payload and moves to replyState; replyState
 // waits (with the no-reply notice) until header + size bytes are in, drops the header,
 // reads the body into RxRecord and calls onBody, then idles.
 // sent (when given) runs once the read request has gone out.
-void addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState, size_t header, size_t size,
-                       BodyHandler onBody, std::function<void()> sent = {});
+Registration addFixedReplyRead(StateTable& table, int32_t sendState, int32_t replyState, size_t header, size_t size,
+                               BodyHandler onBody, std::function<void()> sent = {});
 
 // Every state of one record: its fixed-length read (unless the shared variable-length
 // states read it) and its save from RxRecord. readSent and saveSent (when given) run
 // once the read request or the save has gone out.
-void addRecordStates(StateTable& table, const RecordRequests& record, BodyHandler onBody,
-                     std::function<void()> readSent = {}, std::function<void()> saveSent = {});
+Registration addRecordStates(StateTable& table, const RecordRequests& record, BodyHandler onBody,
+                             std::function<void()> readSent = {}, std::function<void()> saveSent = {});
 
 }  // namespace orvanta::connection

@@ -13,7 +13,7 @@ std::string linkWaitText(const std::string& port, bool bluetoothChosen) {
     return "Waiting for " + port + " to send the wake-up frame…";
 }
 
-void addHandshakeStates(ConnectionLoop& loop, HandshakeView& view) {
+Registration addHandshakeStates(ConnectionLoop& loop, HandshakeView& view) {
     struct WakeUp {
         uint32_t sentMs = 0;
         std::optional<uint32_t> leftMs;  // when the driver's queue was seen empty
@@ -21,7 +21,7 @@ void addHandshakeStates(ConnectionLoop& loop, HandshakeView& view) {
     };
     auto wake = std::make_shared<WakeUp>();
 
-    loop.states().add(state::WakeUp, [wake](ConnectionLoop& l) {
+    Registration r = loop.states().add(state::WakeUp, [wake](ConnectionLoop& l) {
         l.storeBaseline();
         l.port().ClearDeviceBuffers();
         l.send(kWakeUpFrame);
@@ -33,7 +33,7 @@ void addHandshakeStates(ConnectionLoop& loop, HandshakeView& view) {
     // The module needs half a second after the wake-up frame, counted from the moment
     // the frame has left (on a Bluetooth port that is when the link comes up, not when
     // it was written). The waits are timers, so the window keeps answering meanwhile.
-    loop.states().add(state::CapacityQuery, [wake](ConnectionLoop& l) {
+    r += loop.states().add(state::CapacityQuery, [wake](ConnectionLoop& l) {
         const uint32_t now = l.nowMs();
         if (!wake->leftMs) {
             const std::optional<size_t> pending = l.port().PendingOutput();
@@ -65,7 +65,7 @@ void addHandshakeStates(ConnectionLoop& loop, HandshakeView& view) {
         l.setState(state::CapacityReply);
     });
 
-    loop.states().add(state::CapacityReply, [&view](ConnectionLoop& l) {
+    r += loop.states().add(state::CapacityReply, [&view](ConnectionLoop& l) {
         if (l.received() < 6) return;
         l.readByte();  // reply header
         CapacityReport report;
@@ -77,6 +77,7 @@ void addHandshakeStates(ConnectionLoop& loop, HandshakeView& view) {
         l.request().RequestCommand = req::ReadConfig.command;
         l.setState(req::ReadConfig.state);
     });
+    return r;
 }
 
 }  // namespace orvanta::connection

@@ -34,6 +34,7 @@ public:
     virtual void showCapacities(const CapacityReport& report) = 0;
 };
 
-void addHandshakeStates(ConnectionLoop& loop, HandshakeView& view);
+// view must outlive the registration.
+Registration addHandshakeStates(ConnectionLoop& loop, HandshakeView& view);
 
 }  // namespace orvanta::connection

@@ -5,9 +5,11 @@
 
 namespace orvanta::emulators {
 
-void addEmulatorStates(connection::StateTable& table) {
-    connection::addRxRecordSendState(table, connection::state::SendParking, kParkingPayloadSize);
-    connection::addRxRecordSendState(table, connection::state::SendAirSuspension, kAirPayloadSize);
+connection::Registration addEmulatorStates(connection::StateTable& table) {
+    connection::Registration r =
+        connection::addRxRecordSendState(table, connection::state::SendParking, kParkingPayloadSize);
+    r += connection::addRxRecordSendState(table, connection::state::SendAirSuspension, kAirPayloadSize);
+    return r;
 }
 
 }  // namespace orvanta::emulators

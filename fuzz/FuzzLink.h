@@ -50,11 +50,9 @@ struct Link {
     connection::Session session;
     Observer observer;
     connection::ConnectionLoop loop{port, clock, session, observer};
+    connection::Registration handshake = connection::addHandshakeStates(loop, observer);
+    connection::Registration generic = connection::addGenericStates(loop, [](const connection::VersionLabels&) {});
 
-    Link() {
-        connection::addHandshakeStates(loop, observer);
-        connection::addGenericStates(loop, [](const connection::VersionLabels&) {});
-    }
     ~Link() {
         // The loop must not outlive a pending call into a state owned by the caller.
         if (port.active) loop.Disconnect();

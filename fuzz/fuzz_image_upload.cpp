@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     View view;
     fuzz::Link link;
     auto queue = std::make_shared<transfer::ImageUploadRequest>();
-    auto upload = transfer::ImageUpload::addStates(link.loop.states(), queue, view, rowFile);
+    auto upload = std::make_unique<transfer::ImageUpload>(queue, view, rowFile);
+    const connection::Registration states = upload->addStates(link.loop.states());
     if (!link.connect()) __builtin_trap();
 
     auto start = [&](bool all) {

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int downloaded = 0;
     fuzz::Link link;
     transfer::ServiceDbTransfer db(path, {[&] { ++downloaded; }, [] {}, [](size_t) {}, [] {}});
-    db.addStates(link.loop.states());
+    const connection::Registration states = db.addStates(link.loop.states());
     if (!link.connect()) __builtin_trap();
     link.loop.Post(upload ? connection::req::UploadDb : connection::req::DownloadDb);
     link.clock.run();

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "serial/SerialTypes.h"
+
 namespace orvanta::serial {
 
 enum class PortEvent { DataArrived, Lost };
@@ -31,7 +33,8 @@ public:
     virtual void BeginOpen(std::function<void()> ready) = 0;
     virtual void FinishOpen() = 0;
     virtual uint32_t BaudRate() const = 0;
-    virtual void SetBaudRate(uint32_t rate) = 0;
+    // The line settings, all in one step: at the next opening, or at once when open.
+    virtual void SetLine(const LineSettings& line) = 0;
 
     virtual void ClearDeviceInput() = 0;
     // Discards pending input and returns TotalReceived as of that same instant, in one

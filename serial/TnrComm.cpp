@@ -51,43 +51,14 @@ void TnrComm::SetBaudRate(uint32_t rate) {
     applySettings();
 }
 
-void TnrComm::SetParity(Parity p) {
-    settings_.parity = p;
+void TnrComm::SetLine(const LineSettings& line) {
+    settings_ = line;
+    // 4 to 8 data bits; anything else is taken as 8.
+    if (settings_.byteSize < 4 || settings_.byteSize > 8) settings_.byteSize = 8;
     applySettings();
 }
 
-void TnrComm::SetStopBits(StopBits s) {
-    settings_.stopBits = s;
-    applySettings();
-}
-
-void TnrComm::SetByteSize(uint8_t bits) {
-    settings_.byteSize = (bits >= 4 && bits <= 8) ? bits : 8;
-    applySettings();
-}
-
-void TnrComm::SetStreamProtocol(StreamProtocol p) {
-    settings_.flow = p;
-    applySettings();
-}
-
-std::string TnrComm::PortName() const {
-    for (const TnrDevice& d : devices_)
-        if (d.Data == comPortNo_) return d.PortName;
-    // The chosen port was unplugged: keep trying it by path, so it is found again when
-    // it comes back rather than some other port; but not once another adapter has
-    // taken that name (it would have been chosen again were it the same one).
-    if (comPortNo_ == selectedNo_ && !selectedPath_.empty() &&
-        std::none_of(devices_.begin(), devices_.end(), [this](const TnrDevice& d) { return d.PortName == selectedPath_; }))
-        return selectedPath_;
-    return "COM" + std::to_string(comPortNo_);
-}
-
-bool TnrComm::PortChosen() const {
-    for (const TnrDevice& d : devices_)
-        if (d.Data == comPortNo_) return true;
-    return PortName() != "COM" + std::to_string(comPortNo_);
-}
+std::string TnrComm::PortName() const { return choice_.portName(devices_); }
 
 void TnrComm::SetEventHook(std::function<void(PortEvent, uint32_t)> hook) {
     const std::shared_ptr<HookState> state = hook_;
@@ -465,7 +436,7 @@ size_t TnrComm::NotYetSend() const {
 void TnrComm::SetComPortNo(uint16_t number) {
     bool wasOpen = open_.load();
     close();
-    comPortNo_ = number;
+    choice_.setNumber(number);
     if (wasOpen) {
         try {
             open();
@@ -487,11 +458,7 @@ const TnrDevice* TnrComm::GetDevice(int index) const {
     return &devices_[static_cast<size_t>(index)];
 }
 
-int TnrComm::GetDeviceIndex() const {
-    for (size_t i = 0; i < devices_.size(); ++i)
-        if (devices_[i].Data == comPortNo_) return static_cast<int>(i);
-    return -1;
-}
+int TnrComm::GetDeviceIndex() const { return choice_.index(devices_); }
 
 void TnrComm::SetDeviceIndex(int index) {
     const TnrDevice* d = GetDevice(index);
@@ -500,13 +467,15 @@ void TnrComm::SetDeviceIndex(int index) {
 }
 
 bool TnrComm::SelectPort(const std::string& path) {
-    for (const TnrDevice& d : GetDeviceList()) {
-        if (samePortPath(d.PortName, path)) {
-            SetComPortNo(static_cast<uint16_t>(d.Data & 0xFFFF));
-            return true;
-        }
-    }
-    return false;
+    const std::optional<uint16_t> number = PortChoice::numberOf(GetDeviceList(), path);
+    if (number) SetComPortNo(*number);
+    return number.has_value();
+}
+
+bool TnrComm::ChooseTheOnlyPort() {
+    const std::optional<uint16_t> number = choice_.theOnlyPort(GetDeviceList());
+    if (number) SetComPortNo(*number);
+    return number.has_value();
 }
 
 void TnrComm::DeviceListLoad() {
@@ -527,64 +496,12 @@ void TnrComm::DeviceListLoad() {
     appendDevices(devices_, found);
 }
 
-void TnrComm::rememberSelection() {
-    for (const TnrDevice& d : devices_) {
-        if (d.Data == comPortNo_) {
-            selectedNo_ = comPortNo_;
-            selectedPath_ = d.PortName;
-            selectedIdentity_ = d.Identity;
-            return;
-        }
-    }
-    if (selectedNo_ != comPortNo_) {  // a number set by hand, not a listed port
-        selectedPath_.clear();
-        selectedIdentity_.clear();
-    }
-}
-
-void TnrComm::restoreSelection() {
-    if (selectedPath_.empty()) return;
-    const TnrDevice* found = nullptr;
-    // The same adapter first, wherever it is now: plugged back, it may get another name.
-    if (!selectedIdentity_.empty()) {
-        auto it = std::find_if(devices_.begin(), devices_.end(),
-                               [this](const TnrDevice& d) { return d.Identity == selectedIdentity_; });
-        if (it != devices_.end()) found = &*it;
-    }
-    // Then the same name, unless another adapter has taken it meanwhile.
-    if (!found) {
-        for (const TnrDevice& d : devices_) {
-            bool other = !selectedIdentity_.empty() && !d.Identity.empty() && d.Identity != selectedIdentity_;
-            if (d.PortName == selectedPath_ && !other) {
-                found = &d;
-                break;
-            }
-        }
-    }
-    if (found) {
-        // Same device, maybe a new number: an open port stays open.
-        comPortNo_ = selectedNo_ = static_cast<uint16_t>(found->Data & 0xFFFF);
-        selectedPath_ = found->PortName;
-        return;
-    }
-    // Gone. If its number now belongs to another port, move off it to a free number.
-    auto used = [this](uint32_t n) {
-        return std::any_of(devices_.begin(), devices_.end(), [n](const TnrDevice& d) { return static_cast<uint32_t>(d.Data) == n; });
-    };
-    if (!used(comPortNo_)) return;
-    for (uint32_t n = 0; n <= 0xFFFF; ++n) {
-        if (!used(n)) {
-            comPortNo_ = selectedNo_ = static_cast<uint16_t>(n);
-            return;
-        }
-    }
-}
-
 void TnrComm::Update() {
-    rememberSelection();
+    const std::vector<TnrDevice> before = std::move(devices_);
     devices_.clear();
     GetDeviceList();
-    restoreSelection();
+    // Same device, maybe a new number: an open port stays open.
+    choice_.relisted(before, devices_);
     notify(PortChanged);
 }
 

@@ -28,6 +28,7 @@
 
 #include "serial/CommPort.h"
 #include "serial/DeviceList.h"
+#include "serial/PortChoice.h"
 #include "serial/PortSource.h"
 #include "serial/SerialDevice.h"
 #include "serial/SerialTypes.h"
@@ -56,7 +57,9 @@ public:
     void BeginOpen(std::function<void()> ready) override;
     void FinishOpen() override;
     uint32_t BaudRate() const override;
-    void SetBaudRate(uint32_t rate) override;
+    void SetLine(const LineSettings& line) override;
+    // The rate alone, the rest of the line as it is.
+    void SetBaudRate(uint32_t rate);
     void ClearDeviceInput() override;
     uint32_t ClearDeviceInputMark() override;
     void ClearDeviceBuffers() override;
@@ -70,7 +73,10 @@ public:
     std::string PortName() const override;
     // A port has been chosen: one the list holds, or the chosen one while it is unplugged.
     // Otherwise PortName() is only the port number's "COMn".
-    bool PortChosen() const;
+    bool PortChosen() const { return choice_.chosen(devices_); }
+    // Without a choice, chooses the one port the system lists (none or several: the user
+    // chooses). Returns whether it chose.
+    bool ChooseTheOnlyPort();
     void SetEventHook(std::function<void(PortEvent, uint32_t)> hook) override;
 
     void ClearDeviceOutput();
@@ -78,10 +84,6 @@ public:
     size_t NotYetSend() const;
 
     LineSettings Settings() const;
-    void SetParity(Parity p);
-    void SetStopBits(StopBits s);
-    void SetByteSize(uint8_t bits);
-    void SetStreamProtocol(StreamProtocol p);
 
     // How long closing lets queued output leave before it discards the rest. Bounded,
     // because with flow control a stalled line would never drain.
@@ -96,7 +98,7 @@ public:
     static constexpr size_t kReceiveQueueCap = 64 * 1024;
 
     // Port number and device list.
-    uint16_t ComPortNo() const { return comPortNo_; }
+    uint16_t ComPortNo() const { return choice_.number(); }
     void SetComPortNo(uint16_t number);  // closes, stores, reopens if it was open; notification 3
     const std::vector<TnrDevice>& GetDeviceList();  // builds the list first when empty
     int DeviceCount() const { return static_cast<int>(devices_.size()); }
@@ -195,15 +197,8 @@ private:
     std::vector<std::pair<int, NotifyEvent>> subscribers_;
     int nextToken_ = 1;
 
-    uint16_t comPortNo_ = 1;
     std::vector<TnrDevice> devices_;
-    // The port comPortNo_ stood for when the list was last rebuilt (valid while the
-    // number is still selectedNo_); opened by path while it is out of the list.
-    uint16_t selectedNo_ = 0;
-    std::string selectedPath_;
-    std::string selectedIdentity_;
-    void rememberSelection();
-    void restoreSelection();
+    PortChoice choice_;
     std::vector<FoundPort> extraPorts_;
     std::string lastError_;
 };

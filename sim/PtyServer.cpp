@@ -363,4 +363,14 @@ void PtyServer::run() {
     }
 }
 
+std::unique_ptr<PtyServer> startModuleOnPty(ModuleSetup setup) {
+    auto server = std::make_unique<PtyServer>();
+    server->setFaults(setup.faults);
+    server->setLineRate(setup.lineRate);
+    if (setup.log) server->setLog(std::move(setup.log));
+    if (setup.onHangUp) server->setHangUpHandler(std::move(setup.onHangUp));
+    server->start(setup.linkPath);
+    return server;
+}
+
 }  // namespace orvanta::sim

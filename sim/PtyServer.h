@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "sim/ModuleSim.h"
+#include "sim/SimulatedModule.h"
 
 namespace orvanta::sim {
 
@@ -45,7 +47,7 @@ struct Faults {
     void parse(const std::string& spec);
 };
 
-class PtyServer {
+class PtyServer final : public SimulatedModule {
 public:
     explicit PtyServer(ModuleState state = ModuleState::defaults());
     ~PtyServer();
@@ -55,11 +57,11 @@ public:
     // Creates the pseudo-terminal (and the link to it, when given) and starts serving.
     // Throws std::runtime_error with the reason when it cannot.
     void start(const std::string& linkPath = {});
-    void stop();
+    void stop() override;
     // Closes the module's side now, as an unplugged cable would.
     void hangup();
 
-    const std::string& portPath() const { return portPath_; }
+    const std::string& portPath() const override { return portPath_; }
     const std::string& linkPath() const { return linkPath_; }
     bool hungUp() const { return hungUp_.load(); }
     // Called from the server's thread once it has hung up.
@@ -122,5 +124,20 @@ private:
     std::function<void()> onHangUp_;
     std::chrono::steady_clock::time_point lastByte_{};
 };
+
+// How a simulated module is started; each part may be left as it is.
+// (Each part has its default, so that {.faults = f} leaves the rest as it is.)
+struct ModuleSetup {
+    Faults faults{};
+    std::string linkPath{};       // a link to its port (orvanta-sim --link, a port found again by name)
+    uint32_t lineRate = 0;        // PtyServer::setLineRate
+    std::function<void(const std::string&)> log{};  // PtyServer::setLog
+    std::function<void()> onHangUp{};               // PtyServer::setHangUpHandler
+};
+
+// Starts the simulated module on a pseudo-terminal of its own, serving in a thread of its
+// own: what orvanta-sim, --simulate (startSimulatedModule) and the tests run. Throws
+// std::runtime_error with the reason when it cannot.
+std::unique_ptr<PtyServer> startModuleOnPty(ModuleSetup setup = {});
 
 }  // namespace orvanta::sim

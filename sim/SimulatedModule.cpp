@@ -1,23 +1,17 @@
 #include "sim/SimulatedModule.h"
 
+#include <stdexcept>
+
 #include "sim/PtyServer.h"
 
 namespace orvanta::sim {
 
-namespace {
-
-class PtySimulatedModule final : public SimulatedModule {
-public:
-    PtySimulatedModule() { server_.start(); }
-    const std::string& portPath() const override { return server_.portPath(); }
-    void stop() override { server_.stop(); }
-
-private:
-    PtyServer server_;
-};
-
-}  // namespace
-
-std::unique_ptr<SimulatedModule> startSimulatedModule() { return std::make_unique<PtySimulatedModule>(); }
+std::unique_ptr<SimulatedModule> startSimulatedModule() {
+    try {
+        return startModuleOnPty();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("Cannot start the simulated module: ") + e.what());
+    }
+}
 
 }  // namespace orvanta::sim

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "serial/DeviceList.h"
+
 namespace orvanta::sim {
 
 class SimulatedModule {
@@ -12,10 +14,13 @@ public:
     // What the serial component opens.
     virtual const std::string& portPath() const = 0;
     virtual void stop() = 0;
+    // Its entry in the port list, where it is listed and chosen as any other port.
+    serial::FoundPort portEntry() const { return {portPath(), portPath(), "simulated module", "", ""}; }
 };
 
-// Starts one, on a pseudo-terminal. Throws std::runtime_error with the reason when it
-// cannot; always on Windows, which has no pseudo-terminals (sim/windows).
+// Starts one, on a pseudo-terminal. Throws std::runtime_error saying "Cannot start the
+// simulated module: " and why; always on Windows, which has no pseudo-terminals
+// (sim/windows).
 std::unique_ptr<SimulatedModule> startSimulatedModule();
 
 }  // namespace orvanta::sim

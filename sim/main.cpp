@@ -90,24 +90,26 @@ int main(int argc, char** argv) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&stopSignals, sig);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    orvanta::sim::PtyServer server;
-    server.setHangUpHandler([] { ::kill(::getpid(), SIGUSR1); });
-    server.setFaults(faults);
-    server.setLineRate(baud);
-    if (logFrames) server.setLog([](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
+    orvanta::sim::ModuleSetup setup;
+    setup.faults = faults;
+    setup.linkPath = link;
+    setup.lineRate = baud;
+    if (logFrames) setup.log = [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); };
+    setup.onHangUp = [] { ::kill(::getpid(), SIGUSR1); };
+    std::unique_ptr<orvanta::sim::PtyServer> server;
     try {
-        server.start(link);
+        server = orvanta::sim::startModuleOnPty(std::move(setup));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orvanta-sim: %s\n", e.what());
         return 1;
     }
-    std::printf("%s\n", server.portPath().c_str());
+    std::printf("%s\n", server->portPath().c_str());
     if (!link.empty()) std::printf("linked as %s\n", link.c_str());
     std::fflush(stdout);
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    server.stop();
+    server->stop();
     if (sig == SIGUSR1) {
         // Not a crash: the module was told to hang up, and a hung-up module is gone.
         std::fprintf(stderr, "orvanta-sim: hung up as --fault hangup-on asked; the port is gone, so the module ends\n");

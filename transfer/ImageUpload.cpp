@@ -56,22 +56,19 @@ ImageUpload::ImageUpload(std::shared_ptr<ImageUploadRequest> queue, ImageUploadV
     frame_[1] = 0x00;
 }
 
-std::shared_ptr<ImageUpload> ImageUpload::addStates(connection::StateTable& table,
-                                                    std::shared_ptr<ImageUploadRequest> queue, ImageUploadView& view,
-                                                    RowFileSource rowFile) {
-    auto u = std::make_shared<ImageUpload>(std::move(queue), view, std::move(rowFile));
-    const connection::Deadline giveUp{kImageNoAnswerMs, [u](ConnectionLoop& l) { u->noAnswer(l); }};
-    table.add(state::ImageUpload, [u](ConnectionLoop& l) { u->start(l); });
-    table.add(state::ImageAccepted, [u](ConnectionLoop& l) { u->awaitAcceptance(l); }, giveUp);
-    table.add(state::ImageChunk, [u](ConnectionLoop& l) { u->sendChunk(l); });
-    table.add(state::ImageChunkAck, [u](ConnectionLoop& l) { u->awaitAcknowledgement(l); }, giveUp);
-    table.add(state::ImageWritten, [u](ConnectionLoop& l) { u->written(l); });
-    table.add(state::ImageFailed, [u](ConnectionLoop& l) { u->failed(l); });
-    table.add(state::ImageUploadAll, [u](ConnectionLoop& l) { u->next(l); });
+connection::Registration ImageUpload::addStates(connection::StateTable& table) {
+    const connection::Deadline giveUp{kImageNoAnswerMs, [this](ConnectionLoop& l) { noAnswer(l); }};
+    connection::Registration r = table.add(state::ImageUpload, [this](ConnectionLoop& l) { start(l); });
+    r += table.add(state::ImageAccepted, [this](ConnectionLoop& l) { awaitAcceptance(l); }, giveUp);
+    r += table.add(state::ImageChunk, [this](ConnectionLoop& l) { sendChunk(l); });
+    r += table.add(state::ImageChunkAck, [this](ConnectionLoop& l) { awaitAcknowledgement(l); }, giveUp);
+    r += table.add(state::ImageWritten, [this](ConnectionLoop& l) { written(l); });
+    r += table.add(state::ImageFailed, [this](ConnectionLoop& l) { failed(l); });
+    r += table.add(state::ImageUploadAll, [this](ConnectionLoop& l) { next(l); });
     for (int32_t s : {state::ImageUpload, state::ImageAccepted, state::ImageChunk, state::ImageChunkAck,
                       state::ImageWritten, state::ImageFailed, state::ImageUploadAll})
-        table.onCut(s, [u, s](ConnectionLoop& l, connection::Cut why) { u->cut(l, s, why); });
-    return u;
+        table.onCut(s, [this, s](ConnectionLoop& l, connection::Cut why) { cut(l, s, why); });
+    return r;
 }
 
 // State 240.

@@ -74,10 +74,12 @@ class ImageUpload {
 public:
     ImageUpload(std::shared_ptr<ImageUploadRequest> queue, ImageUploadView& view, RowFileSource rowFile);
 
-    // Registers states 240 to 248; they keep the upload alive.
-    static std::shared_ptr<ImageUpload> addStates(connection::StateTable& table,
-                                                  std::shared_ptr<ImageUploadRequest> queue, ImageUploadView& view,
-                                                  RowFileSource rowFile);
+    ImageUpload(const ImageUpload&) = delete;
+    ImageUpload& operator=(const ImageUpload&) = delete;
+
+    // Registers states 240 to 248, which run this upload while the registration is kept
+    // (the owner keeps it beside the upload, declared after it).
+    connection::Registration addStates(connection::StateTable& table);
 
     // True while a file is held for sending (between its start and its outcome).
     bool holdsFile() const { return holding_; }

@@ -104,13 +104,14 @@ void ServiceDbTransfer::cutUpload(int32_t state, connection::Cut why) {
     stopUpload(cutReason(why));
 }
 
-void ServiceDbTransfer::addStates(connection::StateTable& table) {
+connection::Registration ServiceDbTransfer::addStates(connection::StateTable& table) {
+    connection::Registration r;
     // --- Download -------------------------------------------------------------------
-    table.add(state::DownloadDb, [](ConnectionLoop& l) {
+    r += table.add(state::DownloadDb, [](ConnectionLoop& l) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(state::DownloadDbCount);
     });
-    table.add(
+    r += table.add(
         state::DownloadDbCount,
         [this](ConnectionLoop& l) {
             if (l.received() < 2) return;
@@ -121,7 +122,7 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop&) {
             stopDownload("no answer from the module " + silenceFor() + ".");
         }});
-    table.add(
+    r += table.add(
         state::DownloadDbBody,
         [this](ConnectionLoop& l) {
             if (l.received() < count_) return;
@@ -144,7 +145,7 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
     // --- Upload ---------------------------------------------------------------------
     // The file is read before anything is sent: without it the module's database would
     // be erased with nothing to put in its place.
-    table.add(state::UploadDb, [this](ConnectionLoop& l) {
+    r += table.add(state::UploadDb, [this](ConnectionLoop& l) {
         db::FileRead f = db::readFile(path_);
         if (auto refused = uploadRefusal(f, path_)) throw std::runtime_error(*refused);
         file_ = std::move(f.bytes);
@@ -153,7 +154,7 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         l.sendCommand(l.request().RequestCommand);
         l.setState(state::UploadDbOpened);
     });
-    table.add(
+    r += table.add(
         state::UploadDbOpened,
         [this](ConnectionLoop& l) {
             if (l.received() < 1) return;
@@ -168,18 +169,18 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
                        std::string(connection::exchangeName(connection::cmd::RestoreDefaultDb)) + " " + silenceFor() +
                        ".");
         }});
-    table.add(state::UploadDbStart, [this](ConnectionLoop& l) {
+    r += table.add(state::UploadDbStart, [this](ConnectionLoop& l) {
         sent_ = acknowledged_ = 0;
         l.setState(state::UploadDbRecord);
     });
-    table.add(state::UploadDbRecord, [this](ConnectionLoop& l) {
+    r += table.add(state::UploadDbRecord, [this](ConnectionLoop& l) {
         l.sendCommand(connection::cmd::DbRecord, db::uploadPayload(file_, sent_));
         ++sent_;
         l.expectReply("record " + std::to_string(sent_) + " of the service database");
         // The last frame's acknowledgement is not awaited.
         l.setState(sent_ < frames_ ? state::UploadDbRecordAck : state::UploadDbEnd);
     });
-    table.add(
+    r += table.add(
         state::UploadDbRecordAck,
         [this](ConnectionLoop& l) {
             if (l.received() < 1) return;
@@ -193,10 +194,10 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
         connection::Deadline{kReplyTimeoutMs, [this](ConnectionLoop&) {
             stopUpload("no answer from the module to record " + std::to_string(sent_) + " " + silenceFor() + ".");
         }});
-    table.add(state::UploadDbNext, [this](ConnectionLoop& l) {
+    r += table.add(state::UploadDbNext, [this](ConnectionLoop& l) {
         l.setState(sent_ < frames_ ? state::UploadDbRecord : state::UploadDbEnd);
     });
-    table.add(state::UploadDbEnd, [this](ConnectionLoop& l) {
+    r += table.add(state::UploadDbEnd, [this](ConnectionLoop& l) {
         file_.clear();
         file_.shrink_to_fit();
         l.setState(connection::kIdleState);
@@ -209,6 +210,7 @@ void ServiceDbTransfer::addStates(connection::StateTable& table) {
     for (int32_t s : {state::UploadDb, state::UploadDbOpened, state::UploadDbStart, state::UploadDbRecord,
                       state::UploadDbRecordAck, state::UploadDbNext, state::UploadDbEnd})
         table.onCut(s, [this, s](ConnectionLoop&, connection::Cut why) { cutUpload(s, why); });
+    return r;
 }
 
 }  // namespace orvanta::transfer

@@ -30,9 +30,13 @@ public:
     static constexpr uint32_t kReplyTimeoutMs = 5000;
 
     ServiceDbTransfer(std::string path, ServiceDbEvents events);
+    ServiceDbTransfer(const ServiceDbTransfer&) = delete;
+    ServiceDbTransfer& operator=(const ServiceDbTransfer&) = delete;
     const std::string& path() const { return path_; }
 
-    void addStates(connection::StateTable& table);
+    // States 350-352 and 380-390, which run this transfer while the registration is kept
+    // (the owner keeps it beside the transfer, declared after it).
+    connection::Registration addStates(connection::StateTable& table);
 
     // Why an upload of this file must not start, as the message to show; none when it
     // can. The module's database is erased before the records go out, so only a file of

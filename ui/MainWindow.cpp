@@ -75,34 +75,22 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
                                                : options.dataFolder) {
     setObjectName("Form3");
     scheduler_ = std::make_unique<connection::QtScheduler>(this);
-    // Each opening picks its backend by the port's name (a tty, or tcp:// for a WiFi bridge).
-    nrComm1_ = std::make_unique<serial::TnrComm>(serial::createSerialDevice,
-                                                 options.portSource ? std::move(options.portSource)
-                                                                    : serial::createPlatformPortSource());
+    link_ = std::make_unique<connection::ModuleLink>(
+        *scheduler_, static_cast<connection::ModuleLinkObserver&>(*this),
+        options.portSource ? std::move(options.portSource) : serial::createPlatformPortSource(), extraPorts_);
     portMonitor_ = std::move(options.portMonitor);
-    // The window's settings of the component: two stop bits, no flow control, port 3.
-    nrComm1_->SetStopBits(serial::StopBits::Two);
-    nrComm1_->SetParity(serial::Parity::None);
-    nrComm1_->SetByteSize(8);
-    nrComm1_->SetStreamProtocol(serial::StreamProtocol::None);
-    nrComm1_->SetBaudRate(128000);
-    nrComm1_->SetComPortNo(3);
-    for (const auto& p : extraPorts_) nrComm1_->AddExtraPort(p);
+    // The window's component starts on port 3.
+    comm().SetComPortNo(3);
+    emulatorStates_ = emulators::addEmulatorStates(loop().states());
 
-    loop_ = std::make_unique<connection::ConnectionLoop>(*nrComm1_, *scheduler_, session_,
-                                                         static_cast<connection::LoopObserver&>(*this));
-    connection::addHandshakeStates(*loop_, *this);
-    connection::addGenericStates(*loop_, [this](const connection::VersionLabels& labels) { configReceived(labels); });
-    emulators::addEmulatorStates(loop_->states());
-
-    pageContext_ = std::make_unique<PageContext>(PageContext{*loop_, session_, this,
+    pageContext_ = std::make_unique<PageContext>(PageContext{loop(), session(), this,
                                                              [this](const QString& m) { showError(m); },
                                                              [this] { connectToModule(); },
                                                              [this](const QString& m) { statusText(1, m.toStdString()); }});
     buildWindow();
     FormCreate();
     // Every page has registered its states: what the loop cannot perform yet is disabled.
-    kit::disableUnavailable(this, loop_->states());
+    kit::disableUnavailable(this, loop().states());
     kit::nameEditorsAfterTheirLabels(this);
     // A page control whose tabs only the program switches has no tab stop of its own:
     // its hidden tab bar would hold the focus.
@@ -111,7 +99,7 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
 }
 
 TForm3::~TForm3() {
-    if (loop_) loop_->Shutdown();
+    loop().Shutdown();
     // The child widgets outlive the members; unbind the selector before the component goes.
     portSelector_->setNrComm(nullptr);
 }
@@ -205,7 +193,7 @@ QWidget* TForm3::buildLeftPanel() {
     rebootButton_->setIconSize(QSize(22, 22));
     rebootButton_->setMinimumHeight(34);
     kit::declareRequest(rebootButton_, connection::req::Reboot.state);
-    connect(rebootButton_, &QPushButton::clicked, this, [this] { loop_->Post(connection::req::Reboot); });
+    connect(rebootButton_, &QPushButton::clicked, this, [this] { loop().Post(connection::req::Reboot); });
     v->addWidget(rebootButton_);
 
     const char* captions[5] = {"Disk 0:\\", "Disk 1:\\", "Disk 2:\\", "Disk 3:\\", "SD:\\"};
@@ -315,7 +303,7 @@ QWidget* TForm3::buildCentre() {
     // A message about another page's work does not stay as if it were about this one;
     // what an exchange still running says stays.
     connect(pages_, &QTabWidget::currentChanged, this, [this] {
-        if (session_.request.ConnState == connection::kIdleState || !loop_->Running()) statusText(1, std::string());
+        if (session().request.ConnState == connection::kIdleState || !loop().Running()) statusText(1, std::string());
     });
     tabRows_ = new TabRows(pages_, box);
     v->addWidget(tabRows_);
@@ -383,37 +371,42 @@ void TForm3::FormCreate() {
     // The display-type boxes of "Screen Setup" and "Installer" offer the "Config" page's list.
     const SharedEditors& shared = pageContext_->shared;
     for (ComboBox* copy : shared.lcdTypeCopies) replaceItems(copy, &need(shared.lcdTypes, "ComboBox4"));
-    portSelector_->setNrComm(nrComm1_.get());
+    portSelector_->setNrComm(&comm());
     // A port given on the command line (or the simulated module's) is selected at start.
     if (!extraPorts_.empty()) {
         // Given as a link (/dev/serial/by-id/...), it is listed under the system's name.
-        nrComm1_->SelectPort(extraPorts_.front().path);
+        comm().SelectPort(extraPorts_.front().path);
     }
     chooseTheOnlyPort();
     // Ports plugged in or pulled out while running appear in the selector.
-    portWatcher_ = portMonitor_ ? std::make_unique<PortWatcher>(*nrComm1_, std::move(portMonitor_))
-                                : std::make_unique<PortWatcher>(*nrComm1_);
+    portWatcher_ = portMonitor_ ? std::make_unique<PortWatcher>(comm(), std::move(portMonitor_))
+                                : std::make_unique<PortWatcher>(comm());
     // Without hot-plug news the list is made fresh whenever it is looked at.
     portSelector_->setRescanOnOpen(!portWatcher_->watching());
     // A port being waited for is tried the moment one appears.
     connect(portWatcher_.get(), &PortWatcher::portsChanged, this, [this] {
         chooseTheOnlyPort();
-        loop_->PortsChanged();
+        loop().PortsChanged();
     });
 }
 
 void TForm3::chooseTheOnlyPort() {
-    // Without a choice, the one port the system lists is the module's, as for the command
-    // line; with none or several the user picks (never a "COM3" of nowhere).
-    if (nrComm1_->PortChosen() || nrComm1_->GetDeviceList().size() != 1) return;
-    nrComm1_->SetDeviceIndex(0);
+    // As for the command line; with none or several the user picks (never a "COM3" of
+    // nowhere).
+    comm().ChooseTheOnlyPort();
 }
 
-uint32_t TForm3::linkBaudRate() const { return linkType_->itemIndex() == 2 ? 230400u : 921600u; }
+connection::LinkType TForm3::linkType() const {
+    switch (linkType_->itemIndex()) {
+    case 1: return connection::LinkType::Bluetooth;
+    case 2: return connection::LinkType::WiFi;
+    default: return connection::LinkType::Uart;
+    }
+}
 
 void TForm3::connectToModule() {
-    if (!nrComm1_->PortChosen()) {
-        const QString why = nrComm1_->GetDeviceList().empty()
+    if (!comm().PortChosen()) {
+        const QString why = comm().GetDeviceList().empty()
                                 ? "No serial port found: plug in the adapter (or pair the Bluetooth module), then "
                                   "press \"Connect\"."
                                 : "Choose the module's port in the list above, then press \"Connect\".";
@@ -421,10 +414,10 @@ void TForm3::connectToModule() {
         statusText(1, why.toStdString());
         return;
     }
-    loop_->Connect([this] { return linkBaudRate(); });
+    link_->connect([this] { return linkType(); });
 }
 
-void TForm3::disconnectFromModule() { loop_->Disconnect(); }
+void TForm3::disconnectFromModule() { loop().Disconnect(); }
 
 QString TForm3::statusText(int panel) const {
     if (panel < 0 || panel >= 7) return {};
@@ -480,7 +473,7 @@ void TForm3::connectionEnded() { emit connectionClosed(); }
 void TForm3::beforeSlowAttempt() {
     // Without hot-plug news, a port plugged in (or back under another name) is found
     // only by looking: once before each of the slow attempts.
-    if (!portWatcher_->watching()) nrComm1_->Update();
+    if (!portWatcher_->watching()) comm().Update();
 }
 
 void TForm3::linkChanged(const connection::LinkStatus& s) {
@@ -571,11 +564,11 @@ void TForm3::showCapacities(const connection::CapacityReport& report) {
     }
 }
 
-void TForm3::configReceived(const connection::VersionLabels& labels) {
+void TForm3::configReceived(const connection::VersionLabels& versions) {
     configPage_->ParseSys();
     // The commands answered with the configuration say what became of it.
     namespace cmd = connection::cmd;
-    switch (session_.request.RequestCommand) {
+    switch (session().request.RequestCommand) {
     case cmd::EraseConfig:
         statusText(1, "The module erased its configuration; the \"Config\" page shows the factory settings it has now");
         break;
@@ -585,14 +578,14 @@ void TForm3::configReceived(const connection::VersionLabels& labels) {
     default: statusText(1, "Read the configuration from the module"); break;
     }
     // The two texts share a character, often a blank: shown without blanks at the ends.
-    versionText_->setText(QString::fromLatin1(labels.label161.data(), static_cast<int>(labels.label161.size())).trimmed());
-    versionDate_->setText(QString::fromLatin1(labels.label170.data(), static_cast<int>(labels.label170.size())).trimmed());
+    versionText_->setText(QString::fromLatin1(versions.firmware.data(), static_cast<int>(versions.firmware.size())).trimmed());
+    versionDate_->setText(QString::fromLatin1(versions.date.data(), static_cast<int>(versions.date.size())).trimmed());
     emit configurationShown();
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
     // Closing ends a running connection as "Disconnect" does: exit frame, port closed.
-    loop_->Shutdown();
+    loop().Shutdown();
     QMainWindow::closeEvent(event);
 }
 

@@ -1,14 +1,13 @@
 #pragma once
-// TForm3: the one window. It owns the serial component, the connection loop and the
-// records, shows what the loop reports, and maps its editors to and from records.
+// TForm3: the one window. It owns the module link (serial component, connection loop,
+// records), shows what the loop reports, and maps its editors to and from records.
 #include <QMainWindow>
 #include <array>
 #include <memory>
 #include <optional>
 
 #include "connection/ConnectionLoop.h"
-#include "connection/GenericStates.h"
-#include "connection/Handshake.h"
+#include "connection/ModuleLink.h"
 #include "connection/Session.h"
 #include "connection/qt/QtScheduler.h"
 #include "serial/PortMonitor.h"
@@ -48,18 +47,18 @@ struct WindowOptions {
 class ConfigPage;
 class MaintenancePage;
 
-class TForm3 : public QMainWindow, private connection::LoopObserver, private connection::HandshakeView {
+class TForm3 : public QMainWindow, private connection::ModuleLinkObserver {
     Q_OBJECT
 public:
     explicit TForm3(WindowOptions options = {}, QWidget* parent = nullptr);
     ~TForm3() override;
 
-    connection::Session& session() { return session_; }
-    connection::ConnectionLoop& loop() { return *loop_; }
-    serial::TnrComm& comm() { return *nrComm1_; }
+    connection::Session& session() { return link_->session(); }
+    connection::ConnectionLoop& loop() { return link_->loop(); }
+    serial::TnrComm& comm() { return link_->comm(); }
     QString statusText(int panel) const;
-    // Link-type bit rate: "UART" and "Bluetooth" 921600, "WiFi" 230400.
-    uint32_t linkBaudRate() const;
+    // The link type chosen under "Link" (RadioGroup1): "UART", "Bluetooth" or "WiFi".
+    connection::LinkType linkType() const;
 
     // "Connect" (Button8, Button4) and "Disconnect" (Button3).
     void connectToModule();
@@ -86,7 +85,7 @@ private:
     // HandshakeView
     void showCapacities(const connection::CapacityReport& report) override;
     // The configuration reply is in SysRecord: the page shows it, the side panel its versions.
-    void configReceived(const connection::VersionLabels& labels);
+    void configReceived(const connection::VersionLabels& versions) override;
 
     void buildWindow();
     QWidget* buildLeftPanel();
@@ -104,12 +103,12 @@ private:
     // Chooses the port when the system lists exactly one and none is chosen.
     void chooseTheOnlyPort();
 
-    connection::Session session_;
     std::unique_ptr<connection::QtScheduler> scheduler_;
-    std::unique_ptr<serial::TnrComm> nrComm1_;
-    std::unique_ptr<connection::ConnectionLoop> loop_;
+    // The serial component (nrComm1), the loop, the session and the shared states.
+    std::unique_ptr<connection::ModuleLink> link_;
+    connection::Registration emulatorStates_;
     std::unique_ptr<serial::PortMonitor> portMonitor_;  // until the watcher takes it
-    std::unique_ptr<PortWatcher> portWatcher_;  // after nrComm1_: it goes first
+    std::unique_ptr<PortWatcher> portWatcher_;  // after link_: it goes first
     std::vector<serial::FoundPort> extraPorts_;
     QString dataFolder_;
     std::unique_ptr<PageContext> pageContext_;

@@ -224,10 +224,10 @@ int main(int argc, char** argv) {
         try {
             simulator = sim::startSimulatedModule();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "orvanta-shell: cannot start the simulated module: %s\n", e.what());
+            std::fprintf(stderr, "orvanta-shell: %s\n", e.what());
             return 1;
         }
-        options.extraPorts.push_back({simulator->portPath(), simulator->portPath(), "simulated module", "", ""});
+        options.extraPorts.push_back(simulator->portEntry());
         std::printf("Simulated module on %s\n", simulator->portPath().c_str());
         std::fflush(stdout);
     }

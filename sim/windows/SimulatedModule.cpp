@@ -8,7 +8,8 @@ namespace orvanta::sim {
 
 std::unique_ptr<SimulatedModule> startSimulatedModule() {
     throw std::runtime_error(
-        "Windows has no pseudo-terminal to put it on; connect to a module, or run orvanta-sim on Linux");
+        "Cannot start the simulated module: Windows has no pseudo-terminal to put it on; connect to a module, or run "
+        "orvanta-sim on Linux");
 }
 
 }  // namespace orvanta::sim

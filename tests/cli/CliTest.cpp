@@ -81,9 +81,7 @@ protected:
 
     // The simulated module, with these faults, on a pseudo-terminal.
     const std::string& startSim(const sim::Faults& faults = {}) {
-        sim = std::make_unique<sim::PtyServer>();
-        sim->setFaults(faults);
-        sim->start();
+        sim = sim::startModuleOnPty({.faults = faults});
         return sim->portPath();
     }
     std::vector<Bytes> frames() const {

@@ -9,6 +9,7 @@
 #include "connection/Frames.h"
 #include "connection/GenericStates.h"
 #include "connection/Handshake.h"
+#include "connection/ModuleLink.h"
 #include "tests/support/FakePort.h"
 #include "tests/support/ManualScheduler.h"
 
@@ -53,12 +54,12 @@ Bytes configReply(size_t n) {
 class LoopTest : public ::testing::Test {
 protected:
     LoopTest() : loop(port, clock, session, rec) {
-        addHandshakeStates(loop, rec);
-        addGenericStates(loop, [this](const VersionLabels& l) { rec.labels = l; });
+        held = addHandshakeStates(loop, rec);
+        held += addGenericStates(loop, [this](const VersionLabels& l) { rec.labels = l; });
     }
 
-    void connect(uint32_t rate = 921600) {
-        loop.Connect([rate] { return rate; });
+    void connect() {
+        loop.Connect([] { return moduleLine(LinkType::Uart); });
         clock.run();
     }
     // Connects and answers the handshake; leaves the loop idle with nothing sent pending.
@@ -79,6 +80,8 @@ protected:
     Session session;
     Recorder rec;
     ConnectionLoop loop;
+    // The states the tests register, removed before the loop goes.
+    Registration held;
 };
 
 TEST_F(LoopTest, HandshakeWakesWaitsHalfASecondReadsCapacitiesThenConfiguration) {
@@ -117,8 +120,8 @@ TEST_F(LoopTest, HandshakeWakesWaitsHalfASecondReadsCapacitiesThenConfiguration)
     EXPECT_EQ(state(), kIdleState);
     EXPECT_TRUE(std::equal(session.SysRecord.begin(), session.SysRecord.end(), reply.begin() + 2));
     ASSERT_TRUE(rec.labels);
-    EXPECT_EQ(rec.labels->label161, std::string(reply.begin() + 2 + 52, reply.begin() + 2 + 68));
-    EXPECT_EQ(rec.labels->label170, std::string(reply.begin() + 2 + 67, reply.begin() + 2 + 78));
+    EXPECT_EQ(rec.labels->firmware, std::string(reply.begin() + 2 + 52, reply.begin() + 2 + 68));
+    EXPECT_EQ(rec.labels->date, std::string(reply.begin() + 2 + 67, reply.begin() + 2 + 78));
     EXPECT_EQ(rec.panels[4], "1000");
 }
 
@@ -131,14 +134,19 @@ TEST_F(LoopTest, SdByteOf255ShowsAs4080) {
     EXPECT_EQ(rec.capacities->megabytes(4), 4080u);
 }
 
-TEST_F(LoopTest, LinkRateIsTakenAtEachOpeningAttempt) {
-    uint32_t rate = 230400;
+TEST_F(LoopTest, TheLineIsTakenAtEachOpeningAttempt) {
+    LinkType type = LinkType::WiFi;
     port.failOpens = 1;
-    loop.Connect([&rate] { return rate; });
-    rate = 921600;
+    loop.Connect([&type] { return moduleLine(type); });
+    type = LinkType::Uart;
     clock.advance(50);
-    ASSERT_EQ(port.openRates.size(), 1u);
-    EXPECT_EQ(port.openRates[0], 921600u);
+    ASSERT_EQ(port.openLines.size(), 1u);
+    const serial::LineSettings& line = port.openLines[0];
+    EXPECT_EQ(line.baudRate, 921600u);
+    EXPECT_EQ(line.byteSize, 8);
+    EXPECT_EQ(line.parity, serial::Parity::None);
+    EXPECT_EQ(line.stopBits, serial::StopBits::Two);
+    EXPECT_EQ(line.flow, serial::StreamProtocol::None);
 }
 
 TEST_F(LoopTest, AbsentPortIsRetriedEvery50msAndCountedUntilDisconnect) {
@@ -242,8 +250,8 @@ TEST_F(LoopTest, GenericSendingStatesSendTheirFrames) {
         int32_t next;
     };
     // The record sends are built from the same block every record uses.
-    addRxRecordSendState(loop.states(), 52, 16);
-    addRxRecordSendState(loop.states(), 53, 52);
+    held += addRxRecordSendState(loop.states(), 52, 16);
+    held += addRxRecordSendState(loop.states(), 53, 52);
     const Case cases[] = {
         {50, 3, 0, 0, kIdleState},   {51, 29, 7, 0, kIdleState},  {51, 20, 127, 0, kIdleState},
         {52, 21, 0, 16, kIdleState}, {53, 22, 0, 52, kIdleState}, {153, 31, 0, 0, kIdleState},
@@ -282,11 +290,11 @@ TEST_F(LoopTest, ConfigurationBodiesOfEveryLength) {
             ASSERT_EQ(session.RxRecord[i], i < kept ? reply[2 + i] : 0xEE) << "N=" << c.n << " byte " << i;
         for (size_t i = 0; i < 52; ++i) ASSERT_EQ(session.SysRecord[i], session.RxRecord[i]);
         if (c.labels) {
-            EXPECT_EQ(rec.labels->label161, std::string(reply.end() - 26, reply.end() - 10)) << "N=" << c.n;
-            EXPECT_EQ(rec.labels->label170, std::string(reply.end() - 11, reply.end())) << "N=" << c.n;
+            EXPECT_EQ(rec.labels->firmware, std::string(reply.end() - 26, reply.end() - 10)) << "N=" << c.n;
+            EXPECT_EQ(rec.labels->date, std::string(reply.end() - 11, reply.end())) << "N=" << c.n;
         } else {
-            EXPECT_EQ(rec.labels->label161, "");
-            EXPECT_EQ(rec.labels->label170, "");
+            EXPECT_EQ(rec.labels->firmware, "");
+            EXPECT_EQ(rec.labels->date, "");
         }
         EXPECT_TRUE(port.queue.empty()) << "the whole body is consumed, N=" << c.n;
     }
@@ -316,12 +324,12 @@ TEST_F(LoopTest, SilentModuleIsNamedInTheStatusBarUntilTheReplyComes) {
 TEST_F(LoopTest, AStateWithADeadlineGivesUpAfterQuietTimeInsteadOfANotice) {
     connectAndGreet();
     int expired = 0;
-    loop.states().add(700, [](ConnectionLoop& l) {
+    held += loop.states().add(700, [](ConnectionLoop& l) {
         l.beginExchange();
         l.setState(701);
     });
     // Waits for three bytes; gives up after 5 s without one, going on to state 702.
-    loop.states().add(
+    held += loop.states().add(
         701,
         [](ConnectionLoop& l) {
             if (l.received() >= 3) l.setState(kIdleState);
@@ -330,7 +338,7 @@ TEST_F(LoopTest, AStateWithADeadlineGivesUpAfterQuietTimeInsteadOfANotice) {
                      ++expired;
                      l.setState(702);
                  }});
-    loop.states().add(702, [](ConnectionLoop& l) {
+    held += loop.states().add(702, [](ConnectionLoop& l) {
         l.sendCommand(3);
         l.setState(kIdleState);
     });
@@ -364,7 +372,7 @@ TEST_F(LoopTest, AStateWithADeadlineGivesUpAfterQuietTimeInsteadOfANotice) {
 
 TEST_F(LoopTest, ErrorInsideAStateIsShownAndTheConnectionStaysUsable) {
     connectAndGreet();
-    loop.states().add(700, [](ConnectionLoop&) { throw std::runtime_error("Cannot open file \"x\""); });
+    held += loop.states().add(700, [](ConnectionLoop&) { throw std::runtime_error("Cannot open file \"x\""); });
     loop.Post(700);
     clock.run();
     ASSERT_EQ(rec.errors.size(), 1u);
@@ -382,11 +390,11 @@ TEST_F(LoopTest, ErrorInsideAStateIsShownAndTheConnectionStaysUsable) {
 TEST_F(LoopTest, AWaitGivesUpAfterItsDeadlineOfSilence) {
     connectAndGreet();
     int expired = 0;
-    loop.states().add(700, [](ConnectionLoop& l) {
+    held += loop.states().add(700, [](ConnectionLoop& l) {
         l.sendCommand(99);
         l.setState(701);
     });
-    loop.states().add(
+    held += loop.states().add(
         701,
         [](ConnectionLoop& l) {
             if (l.received() < 4) return;
@@ -467,8 +475,8 @@ TEST_F(LoopTest, LostPortIsReportedAndTheLoopGoesQuiet) {
 TEST_F(LoopTest, RecordReadWaitsForTheWholeReplyAndHandsOverTheBody) {
     connectAndGreet();
     std::vector<Bytes> bodies;
-    addRecordStates(loop.states(), rec::Coding,
-                    [&](std::span<const uint8_t> body) { bodies.emplace_back(body.begin(), body.end()); });
+    held += addRecordStates(loop.states(), rec::Coding,
+                            [&](std::span<const uint8_t> body) { bodies.emplace_back(body.begin(), body.end()); });
     loop.Post(rec::Coding.read);
     clock.run();
     EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x17}));
@@ -495,10 +503,10 @@ TEST_F(LoopTest, RecordReadWaitsForTheWholeReplyAndHandsOverTheBody) {
 
     // A bare record has no header; a payload source is asked when its state runs.
     std::vector<Bytes> desktop;
-    addFixedReplyRead(loop.states(), 402, 403, 0, 108,
-                      [&](std::span<const uint8_t> b) { desktop.emplace_back(b.begin(), b.end()); });
+    held += addFixedReplyRead(loop.states(), 402, 403, 0, 108,
+                              [&](std::span<const uint8_t> b) { desktop.emplace_back(b.begin(), b.end()); });
     uint8_t fill = 0;
-    addPayloadSendState(loop.states(), 152, [&fill] { return Bytes(12, fill); });
+    held += addPayloadSendState(loop.states(), 152, [&fill] { return Bytes(12, fill); });
     loop.Post(rec::Desktop.read);
     clock.run();
     port.takeSent();
@@ -514,11 +522,75 @@ TEST_F(LoopTest, RecordReadWaitsForTheWholeReplyAndHandsOverTheBody) {
     EXPECT_EQ(port.takeSent(), gamma);
 }
 
-TEST_F(LoopTest, AStateNumberHasOneOwner) {
-    EXPECT_THROW(loop.states().add(state::Command, [](ConnectionLoop&) {}), std::logic_error);
-    addRecordStates(loop.states(), rec::Coding, {});
-    EXPECT_THROW(addRecordStates(loop.states(), rec::Coding, {}), std::logic_error)
-        << "a second binding of one record would silently take the first one's replies";
+TEST_F(LoopTest, AStateNumberHasOneOwnerForAsLongAsItsRegistrationLives) {
+    EXPECT_THROW((void)loop.states().add(state::Command, [](ConnectionLoop&) {}), std::logic_error);
+    const int32_t codingStates[] = {rec::Coding.read.state, rec::Coding.replyState, rec::Coding.save.state};
+    {
+        const Registration coding = addRecordStates(loop.states(), rec::Coding, {});
+        for (int32_t s : codingStates) EXPECT_TRUE(loop.states().has(s)) << s;
+        EXPECT_THROW((void)addRecordStates(loop.states(), rec::Coding, {}), std::logic_error)
+            << "a second binding of one record would silently take the first one's replies";
+        for (int32_t s : codingStates) EXPECT_TRUE(loop.states().has(s)) << "the refused add leaves the first " << s;
+    }
+    for (int32_t s : codingStates) EXPECT_FALSE(loop.states().has(s)) << "gone with its registration: " << s;
+
+    // Free again once the first owner is gone; a move hands the states over.
+    Registration again = addRecordStates(loop.states(), rec::Coding, {});
+    Registration moved = std::move(again);
+    again.reset();
+    EXPECT_TRUE(loop.states().has(rec::Coding.read.state)) << "the moved-from registration owns nothing";
+    moved.reset();
+    EXPECT_FALSE(loop.states().has(rec::Coding.read.state));
+
+    // A registration may outlive its table.
+    Registration late;
+    {
+        StateTable table;
+        late = table.add(700, [](ConnectionLoop&) {});
+    }
+    late.reset();
+}
+
+// The owner of a state goes while the loop waits in it (a page closed, a command's
+// transfer given up): the loop goes idle, the late reply reaches no one, and the link
+// takes the next request.
+TEST_F(LoopTest, AStateRemovedWhileTheLoopIsInItLeavesTheLoopIdle) {
+    connectAndGreet();
+    std::vector<Bytes> bodies;
+    auto owner = std::make_unique<Registration>(addRecordStates(
+        loop.states(), rec::Coding, [&](std::span<const uint8_t> body) { bodies.emplace_back(body.begin(), body.end()); }));
+    loop.Post(rec::Coding.read);
+    clock.run();
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x17}));
+    ASSERT_EQ(state(), rec::Coding.replyState);
+    owner.reset();
+    EXPECT_EQ(state(), kIdleState);
+    EXPECT_EQ(rec.panels[4], "1000");
+    Bytes reply{0xA6, 0x17};
+    reply.resize(18, 0x41);
+    port.feed(reply);
+    clock.advance(ConnectionLoop::kNoReplyNoticeMs);
+    EXPECT_TRUE(bodies.empty());
+    EXPECT_EQ(rec.panels[1], "") << "no notice about a reply no one waits for";
+    EXPECT_TRUE(rec.errors.empty());
+    loop.Post(50, 3);
+    clock.run();
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x03}));
+
+    // An action that drops its own registration runs to its end.
+    bool ranToTheEnd = false;
+    Registration self;
+    self = loop.states().add(700, [&](ConnectionLoop& l) {
+        self.reset();
+        l.sendCommand(4);
+        ranToTheEnd = true;
+    });
+    loop.Post(700);
+    clock.run();
+    EXPECT_TRUE(ranToTheEnd);
+    EXPECT_FALSE(loop.states().has(700));
+    EXPECT_EQ(state(), kIdleState);
+    EXPECT_EQ(port.takeSent(), (Bytes{0xA6, 0x01, 0x04}));
 }
 
 TEST_F(LoopTest, AReplyAwaitedAcrossAReopenIsNotTakenFromTheNewPort) {
@@ -606,11 +678,11 @@ TEST_F(LoopTest, ARequestWithoutAModuleIsRefusedSaidAndNeverSentLater) {
 TEST_F(LoopTest, AnExchangeCutShortIsToldHowAndTheLoopGoesIdle) {
     int expired = 0;
     std::vector<std::pair<int32_t, Cut>> cuts;
-    loop.states().add(700, [](ConnectionLoop& l) {
+    held += loop.states().add(700, [](ConnectionLoop& l) {
         l.sendCommand(99);
         l.setState(701);
     });
-    loop.states().add(
+    held += loop.states().add(
         701, [](ConnectionLoop& l) { if (l.received() >= 4) l.setState(kIdleState); },
         Deadline{5000, [&expired](ConnectionLoop& l) {
                      ++expired;
@@ -626,7 +698,7 @@ TEST_F(LoopTest, AnExchangeCutShortIsToldHowAndTheLoopGoesIdle) {
         {"another request", [this] { loop.Post(state::Command, cmd::KeyUp); }, Cut::OtherRequest},
         {"the link lost", [this] { port.lose(); }, Cut::LinkLost},
         {"Disconnect", [this] { loop.Disconnect(); }, Cut::Disconnected},
-        {"Connect again", [this] { loop.Connect([] { return 921600u; }); }, Cut::Disconnected},
+        {"Connect again", [this] { loop.Connect([] { return moduleLine(LinkType::Uart); }); }, Cut::Disconnected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -82,11 +82,11 @@ Bytes fileBytes(int row, size_t size) {
 class ImageUploadTest : public ::testing::Test {
 protected:
     ImageUploadTest() : loop(port, clock, session, view) {
-        addHandshakeStates(loop, view);
-        addGenericStates(loop, nullptr);
+        held = addHandshakeStates(loop, view);
+        held += addGenericStates(loop, nullptr);
         queue = std::make_shared<transfer::ImageUploadRequest>();
-        upload = transfer::ImageUpload::addStates(loop.states(), queue, view,
-                                                  [this](int row) { return rowFile(row); });
+        upload = std::make_unique<transfer::ImageUpload>(queue, view, [this](int row) { return rowFile(row); });
+        held += upload->addStates(loop.states());
         dir = fs::temp_directory_path() / ("orvanta-upload-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         test::connectAndGreet(loop, port, clock, 0x30);
@@ -160,8 +160,9 @@ protected:
     Observer view;
     ConnectionLoop loop;
     std::shared_ptr<transfer::ImageUploadRequest> queue;
-    std::shared_ptr<transfer::ImageUpload> upload;
+    std::unique_ptr<transfer::ImageUpload> upload;
     fs::path dir;
+    Registration held;
 };
 
 struct File {

@@ -139,8 +139,8 @@ TEST(TcpDevice, BytesGoBothWaysAndTheBridgeClosingIsAHangUp) {
     ASSERT_TRUE(comm.SelectPort(bridge.address()));
     std::atomic<int> lost{0};
     comm.SetEventHook([&](PortEvent e, uint32_t) { lost += e == PortEvent::Lost; });
-    comm.SetStopBits(StopBits::Two);
-    comm.SetBaudRate(230400);  // the bridge's business: taken without a word
+    // The rate is the bridge's business: taken without a word.
+    comm.SetLine({230400, 8, Parity::None, StopBits::Two, StreamProtocol::None});
     comm.SetActive(true);
     const int far = ::accept(bridge.fd, nullptr, nullptr);
     ASSERT_GE(far, 0);

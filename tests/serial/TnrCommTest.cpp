@@ -76,9 +76,7 @@ std::unique_ptr<TnrComm> commOn(const std::string& path) {
     auto c = std::make_unique<TnrComm>(createPlatformSerialDevice(), std::make_unique<NoPorts>());
     c->AddExtraPort({path, path, "", "", ""});
     c->SetComPortNo(static_cast<uint16_t>(c->GetDeviceList().front().Data));
-    c->SetStopBits(StopBits::Two);
-    c->SetStreamProtocol(StreamProtocol::None);
-    c->SetBaudRate(921600);
+    c->SetLine({921600, 8, Parity::None, StopBits::Two, StreamProtocol::None});
     return c;
 }
 
@@ -477,7 +475,7 @@ TEST(TnrComm, DisconnectOnAStalledLineReturnsWithinItsDeadlineAndSendsNoHalfFram
     orvanta::connection::Session session;
     QuietObserver observer;
     orvanta::connection::ConnectionLoop loop(comm, clock, session, observer);
-    loop.Connect([] { return 921600u; });
+    loop.Connect([] { return LineSettings{921600, 8, Parity::None, StopBits::Two, StreamProtocol::None}; });
     clock.run();
     ASSERT_TRUE(comm.Active());
     {

@@ -19,7 +19,7 @@ void FakePort::SetActive(bool a) {
             throw serial::SerialError::openFailure("/dev/fake", ENOENT);
         }
         ++opens;
-        openRates.push_back(baud);
+        openLines.push_back(line);
         totalReceived = 0;
     }
     active = a;

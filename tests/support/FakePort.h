@@ -18,8 +18,8 @@ public:
     // Ready at once, unless holdOpens: then the test calls releaseOpen().
     void BeginOpen(std::function<void()> ready) override;
     void FinishOpen() override;
-    uint32_t BaudRate() const override { return baud; }
-    void SetBaudRate(uint32_t r) override { baud = r; }
+    uint32_t BaudRate() const override { return line.baudRate; }
+    void SetLine(const serial::LineSettings& l) override { line = l; }
     void ClearDeviceInput() override;
     uint32_t ClearDeviceInputMark() override;
     void ClearDeviceBuffers() override;
@@ -45,7 +45,7 @@ public:
     std::vector<uint8_t> arrivesAfterPurge;
 
     bool active = false;
-    uint32_t baud = 0;
+    serial::LineSettings line{0};
     int failOpens = 0;               // the next n opens fail (port absent)
     std::optional<serial::SerialError> failWith;  // ...with this error instead
     bool holdOpens = false;
@@ -53,7 +53,7 @@ public:
     std::function<void()> heldReady;
     std::function<std::optional<size_t>()> pendingOutput;  // bytes not yet gone; 0 when unset
     int opens = 0;
-    std::vector<uint32_t> openRates;
+    std::vector<serial::LineSettings> openLines;  // the line of each opening
     std::vector<uint8_t> sent;
     std::deque<uint8_t> queue;
     uint32_t totalReceived = 0;

@@ -1,6 +1,7 @@
 #include "tests/support/ManualScheduler.h"
 
 #include "connection/ConnectionLoop.h"
+#include "connection/ModuleLink.h"
 #include "tests/support/FakePort.h"
 
 #include <stdexcept>
@@ -42,7 +43,7 @@ void ManualScheduler::advance(uint32_t ms) {
 }
 
 void connectAndGreet(connection::ConnectionLoop& loop, FakePort& port, ManualScheduler& clock, uint8_t fill) {
-    loop.Connect([] { return 921600u; });
+    loop.Connect([] { return connection::moduleLine(connection::LinkType::Uart); });
     clock.run();
     clock.advance(500);
     port.feed({0x20, 8, 8, 16, 16, 4});

@@ -26,11 +26,10 @@ WindowHarness::WindowHarness(const sim::Faults& faults, ui::WindowOptions option
         linkFolder_ = std::make_unique<QTemporaryDir>();
         linkPath_ = linkFolder_->filePath("module").toStdString();
     }
-    sim_ = std::make_unique<sim::PtyServer>();
-    sim_->setFaults(faults);
-    sim_->start(linkPath_);
-    const std::string port = linkPath_.empty() ? sim_->portPath() : linkPath_;
-    options.extraPorts.insert(options.extraPorts.begin(), serial::FoundPort{port, port, "simulated module", "", ""});
+    sim_ = sim::startModuleOnPty({.faults = faults, .linkPath = linkPath_});
+    serial::FoundPort port = sim_->portEntry();
+    if (!linkPath_.empty()) port.name = port.path = linkPath_;
+    options.extraPorts.insert(options.extraPorts.begin(), port);
     window_ = std::make_unique<ui::TForm3>(std::move(options));
     window_->show();
 }
@@ -43,9 +42,7 @@ WindowHarness::~WindowHarness() {
 void WindowHarness::restartSim(const sim::Faults& faults) {
     ASSERT_FALSE(linkPath_.empty()) << "restartSim needs a harness made with viaLink";
     sim_->stop();
-    sim_ = std::make_unique<sim::PtyServer>();
-    sim_->setFaults(faults);
-    sim_->start(linkPath_);
+    sim_ = sim::startModuleOnPty({.faults = faults, .linkPath = linkPath_});
     mark_ = 0;
 }
 

@@ -55,9 +55,9 @@ protected:
         transfer = std::make_unique<ServiceDbTransfer>(
             path, ServiceDbEvents{[this] { ++downloaded; }, [this] { ++stopped; },
                                   [this](size_t n) { uploaded.push_back(n); }, [this] { ++uploadStopped; }});
-        addHandshakeStates(loop, rec);
-        addGenericStates(loop, {});
-        transfer->addStates(loop.states());
+        held = addHandshakeStates(loop, rec);
+        held += addGenericStates(loop, {});
+        held += transfer->addStates(loop.states());
     }
     ~ServiceDbStates() override { fs::remove_all(dir); }
 
@@ -99,6 +99,7 @@ protected:
     std::unique_ptr<ServiceDbTransfer> transfer;
     int downloaded = 0, stopped = 0, uploadStopped = 0;
     std::vector<size_t> uploaded;
+    Registration held;
 };
 
 TEST_F(ServiceDbStates, DownloadWritesLMinus128BytesAsTheNewFile) {

@@ -100,19 +100,18 @@ TEST(ShellProgram, AScreenshotThatCannotBeWrittenFailsWithTheReason) {
 TEST(ShellProgram, StopSignalsEndTheConnectionLikeClosingTheWindow) {
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
-        orvanta::sim::PtyServer module;
-        module.start();
+        const auto module = orvanta::sim::startModuleOnPty();
         int fd = -1;
-        const pid_t pid = spawnShell({"--port", module.portPath(), "--connect"}, {"QT_QPA_PLATFORM=offscreen"}, fd);
+        const pid_t pid = spawnShell({"--port", module->portPath(), "--connect"}, {"QT_QPA_PLATFORM=offscreen"}, fd);
         ASSERT_GT(pid, 0);
         // Wake-up, capacities, configuration read: then the signal.
-        ASSERT_TRUE(module.waitForFrames(3, 10000));
-        module.clearFrames();
+        ASSERT_TRUE(module->waitForFrames(3, 10000));
+        module->clearFrames();
         ::kill(pid, sig);
         const ProgramRun r = finish(pid, fd);
         EXPECT_EQ(exitCode(r), 0) << r.out;
-        ASSERT_TRUE(module.waitForFrames(1, 2000)) << "the exit frame";
-        EXPECT_EQ(module.frames().back().bytes, (std::vector<uint8_t>{0xAE, 0x00, 0x55}));
+        ASSERT_TRUE(module->waitForFrames(1, 2000)) << "the exit frame";
+        EXPECT_EQ(module->frames().back().bytes, (std::vector<uint8_t>{0xAE, 0x00, 0x55}));
     }
 }
 

@@ -55,10 +55,18 @@ void showSendState(QPushButton* send, const QLineEdit* box, uint8_t slot) {
                          : QString("Choose an existing file with \"...\" first"));
 }
 
-}  // namespace
+class ImageLoaderPage : public QWidget {
+public:
+    explicit ImageLoaderPage(PageContext& ctx);
 
-QWidget* createImageLoaderPage(PageContext& ctx) {
-    auto* page = new QWidget;
+private:
+    std::unique_ptr<transfer::ImageUpload> upload_;
+    // States 240 to 248 run upload_ and read the file boxes: declared last, gone first.
+    connection::Registration states_;
+};
+
+ImageLoaderPage::ImageLoaderPage(PageContext& ctx) {
+    QWidget* page = this;
     page->setObjectName("TabSheet4");
     // The send-all queue; the upload states take the rows off it.
     auto upload = std::make_shared<transfer::ImageUploadRequest>();
@@ -78,12 +86,13 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     std::array<QPushButton*, transfer::kImageRows> sends{};
     auto boxes = std::make_shared<std::array<QLineEdit*, transfer::kImageRows>>();
     // States 240 to 248. A send-all reads a row's box when it reaches the row, as the
-    // row's Send would; the states run only while the window, and so the boxes, stand.
-    transfer::ImageUpload::addStates(ctx.loop.states(), upload, need(ctx.imageUploadView, "image upload view"),
-                                     [boxes](int row) {
-                                         const QLineEdit* box = boxes->at(static_cast<size_t>(row));
-                                         return box ? fileNameBytes(box->text()) : std::string();
-                                     });
+    // row's Send would.
+    upload_ = std::make_unique<transfer::ImageUpload>(upload, need(ctx.imageUploadView, "image upload view"),
+                                                      [boxes](int row) {
+                                                          const QLineEdit* box = boxes->at(static_cast<size_t>(row));
+                                                          return box ? fileNameBytes(box->text()) : std::string();
+                                                      });
+    states_ = upload_->addStates(ctx.loop.states());
     for (int r = 0; r < transfer::kImageRows; ++r) {
         const ImageRow& row = kRows[static_cast<size_t>(r)];
         const QString defaultFile = transfer::kImageDefaultFile[static_cast<size_t>(r)];
@@ -189,7 +198,10 @@ QWidget* createImageLoaderPage(PageContext& ctx) {
     bottom->addWidget(flash);
     v->addLayout(bottom);
     v->addStretch(1);
-    return page;
 }
+
+}  // namespace
+
+QWidget* createImageLoaderPage(PageContext& ctx) { return new ImageLoaderPage(ctx); }
 
 }  // namespace orvanta::ui

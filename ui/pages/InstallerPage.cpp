@@ -32,13 +32,10 @@ namespace req = connection::req;
 // is sent at most once per unlock); a Yes that sends nothing (not connected) leaves it be.
 void confirmThenPost(PageContext& ctx, QWidget* owner, const QString& question, std::array<uint8_t, 2> payload,
                      connection::Request request) {
-    kit::confirmThen(ctx, owner, question, [&ctx, payload, request] {
-        std::copy(payload.begin(), payload.end(), ctx.session.RxRecord.begin());
-        ctx.loop.Post(request);
-    });
+    kit::confirmThen(ctx, owner, question, [&ctx, payload, request] { ctx.loop.PostPayload(request, payload); });
 }
 
-QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
+QGroupBox* buildProtected(PageContext& ctx, QWidget* parent, connection::Registration& states) {
     QGroupBox* g = makeGroup("GroupBox40", "Protected internal memory", parent);
     // Locked until the installer's code is entered; every start begins locked.
     g->setEnabled(false);
@@ -75,14 +72,13 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
     grid->addWidget(warning, 4, 0, 1, 3);
     grid->setColumnStretch(0, 1);
 
-    // The states send what the handler packed into RxRecord: the value, twice.
-    auto& states = ctx.loop.states();
-    connection::addRxRecordSendState(states, req::SetHardwareVersion.state, 2, [&ctx, setVersion] {
+    // The states send what the handler posted: the value, twice.
+    states += connection::addRxRecordSendState(ctx.loop.states(), req::SetHardwareVersion.state, 2, [&ctx, setVersion] {
         setVersion->setEnabled(false);
         ctx.showStatus(QString("Sent hardware version %1 to the module's protected memory")
                            .arg(ctx.session.RxRecord[0]));
     });
-    connection::addRxRecordSendState(states, req::SetLcdType.state, 2, [&ctx, setType] {
+    states += connection::addRxRecordSendState(ctx.loop.states(), req::SetLcdType.state, 2, [&ctx, setType] {
         setType->setEnabled(false);
         ctx.showStatus(QString("Sent LCD type %1 to the module's protected memory").arg(ctx.session.RxRecord[0]));
     });
@@ -116,7 +112,7 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
     return g;
 }
 
-QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
+QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent, connection::Registration& states) {
     QGroupBox* g = makeGroup("GroupBoxInstallerInfo", "Installer information", parent);
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(4);
@@ -133,8 +129,8 @@ QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
     grid->addWidget(new QLabel("Date installation Orvanta", g), 1, 0);
     grid->addWidget(date, 2, 0);
 
-    connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize,
-                                     [&ctx] { ctx.showStatus("Sent the installer's name and date to the module"); });
+    states += connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize,
+                                               [&ctx] { ctx.showStatus("Sent the installer's name and date to the module"); });
     QPushButton* save = kit::handlerButton(g, "BitBtn61", "Save Installer info", req::SaveInstallerInfo.state,
                                            [&ctx, name, date] {
         const QDate d = date->date();
@@ -148,8 +144,7 @@ QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
             ctx.showError(QString::fromStdString(err.what()));
             return;
         }
-        std::copy(info.begin(), info.end(), ctx.session.RxRecord.begin());
-        ctx.loop.Post(req::SaveInstallerInfo);
+        ctx.loop.PostPayload(req::SaveInstallerInfo, info);
     }, true);
     grid->addWidget(save, 3, 0);
     grid->setColumnStretch(1, 1);
@@ -209,28 +204,36 @@ QGroupBox* buildSdSetup(PageContext& ctx, QWidget* parent) {
     return g;
 }
 
+class InstallerPage : public QWidget {
+public:
+    explicit InstallerPage(PageContext& ctx) {
+        setObjectName("TabSheet21");
+        auto* columns = new QHBoxLayout(this);
+        columns->setContentsMargins(6, 6, 6, 6);
+        columns->setSpacing(8);
+        QGroupBox* locked = buildProtected(ctx, this, states_);
+        auto* left = new QVBoxLayout;
+        left->addWidget(buildLogin(ctx, this, locked));
+        left->addWidget(locked);
+        left->addStretch(1);
+        auto* right = new QVBoxLayout;
+        right->addWidget(buildInstallerInfo(ctx, this, states_));
+        right->addWidget(buildSdSetup(ctx, this));
+        right->addStretch(1);
+        columns->addLayout(left, 3);
+        columns->addLayout(right, 2);
+        columns->addStretch(1);
+        kit::fitGroupTitles(this);
+    }
+
+private:
+    // The protected memory's and the installer information's states; they use the
+    // page's buttons, so they go with the page.
+    connection::Registration states_;
+};
+
 }  // namespace
 
-QWidget* createInstallerPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet21");
-    auto* columns = new QHBoxLayout(page);
-    columns->setContentsMargins(6, 6, 6, 6);
-    columns->setSpacing(8);
-    QGroupBox* locked = buildProtected(ctx, page);
-    auto* left = new QVBoxLayout;
-    left->addWidget(buildLogin(ctx, page, locked));
-    left->addWidget(locked);
-    left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildInstallerInfo(ctx, page));
-    right->addWidget(buildSdSetup(ctx, page));
-    right->addStretch(1);
-    columns->addLayout(left, 3);
-    columns->addLayout(right, 2);
-    columns->addStretch(1);
-    kit::fitGroupTitles(page);
-    return page;
-}
+QWidget* createInstallerPage(PageContext& ctx) { return new InstallerPage(ctx); }
 
 }  // namespace orvanta::ui

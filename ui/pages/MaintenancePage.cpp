@@ -62,7 +62,7 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
                 ctx_.showStatus(QString("Uploaded %1 service records to the module").arg(records));
             },
             [this] { setTransferring(Transfer::None); }});
-    transfer_->addStates(ctx.loop.states());
+    transferStates_ = transfer_->addStates(ctx.loop.states());
 
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(8, 8, 8, 8);

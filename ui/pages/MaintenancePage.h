@@ -81,6 +81,8 @@ private:
     SpinEdit* days_ = nullptr;     // SpinEdit123
     QLabel* file_ = nullptr;       // where "to.bin" is
     QLabel* status_ = nullptr;     // what was loaded, or why not
+    // The transfer's states run transfer_ and tell this page: declared last, gone first.
+    connection::Registration transferStates_;
 };
 
 }  // namespace orvanta::ui

@@ -33,12 +33,6 @@ struct ParkingEditors {
     RadioGroup* bus = nullptr;
 };
 
-// Handlers pack what they send into RxRecord; the state only sends it.
-template <size_t N>
-void toRxRecord(PageContext& ctx, const std::array<uint8_t, N>& payload) {
-    std::copy(payload.begin(), payload.end(), ctx.session.RxRecord.begin());
-}
-
 em::ParkingInput readParking(const ParkingEditors& e) {
     em::ParkingInput in;
     for (size_t i = 0; i < 4; ++i) in.sensors[i] = static_cast<uint8_t>(e.sensors[i]->value());
@@ -111,8 +105,7 @@ QGroupBox* buildParking(QWidget* page, PageContext& ctx) {
     grid->addLayout(pdcSwitchCell, 3, 2, 1, 2, Qt::AlignVCenter);
 
     auto* send = kit::handlerButton(g, "Button5121", "Send Parking", req::SendParking.state, [&ctx, e] {
-        toRxRecord(ctx, em::parkingPayload(readParking(e)));
-        ctx.loop.Post(req::SendParking);
+        ctx.loop.PostPayload(req::SendParking, em::parkingPayload(readParking(e)));
     }, true);
     grid->addWidget(send, 3, 4, 1, 2);
     return g;
@@ -251,8 +244,7 @@ QGroupBox* buildAirSuspension(QWidget* page, PageContext& ctx) {
                           "\"lk_state\" before sending.");
             return;
         }
-        toRxRecord(ctx, *payload);
-        ctx.loop.Post(req::SendAirSuspension);
+        ctx.loop.PostPayload(req::SendAirSuspension, *payload);
     });
     return g;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How a record page talks to the module, the same for every record:
 //   read     posts the record's read request;
-//   save     packs the editors into the record, copies it into RxRecord, posts the save;
+//   save     packs the editors into the record and posts the save with its bytes;
 //   reply    the record's reply state hands over the body: it goes into the record and
 //            is unpacked into the editors.
 // The codec is pure (records/): Codec::Record is the byte array, Codec::Editors what the
@@ -52,24 +52,15 @@ public:
           requests_(requests),
           fromEditors_(std::move(fromEditors)),
           toEditors_(std::move(toEditors)),
-          record_(storage ? storage : &own_),
-          alive_(std::make_shared<RecordBinding*>(this)) {
+          record_(storage ? storage : &own_) {
         // The save state sends savePayload bytes of RxRecord: they must all come from us.
         if (savedBytes() < requests_.savePayload) throw std::logic_error("save payload longer than the record");
-        std::weak_ptr<RecordBinding*> weak = alive_;
-        connection::addRecordStates(
-            ctx_.loop.states(), requests_,
-            [weak](std::span<const uint8_t> body) {
-                if (auto self = weak.lock()) (*self)->received(body);
+        states_ = connection::addRecordStates(
+            ctx_.loop.states(), requests_, [this](std::span<const uint8_t> body) { received(body); },
+            [this] {
+                if (whenReadSent) whenReadSent();
             },
-            [weak] {
-                if (auto self = weak.lock()) {
-                    if ((*self)->whenReadSent) (*self)->whenReadSent();
-                }
-            },
-            [weak] {
-                if (auto self = weak.lock()) (*self)->say("Sent %1 to the module");
-            });
+            [this] { say("Sent %1 to the module"); });
     }
     RecordBinding(const RecordBinding&) = delete;
     RecordBinding& operator=(const RecordBinding&) = delete;
@@ -94,14 +85,8 @@ public:
             refuse(err);
             return false;
         }
-        auto& rx = ctx_.session.RxRecord;
-        if constexpr (HasSavePayload<Codec>) {
-            const auto payload = Codec::savePayload(*record_);
-            std::copy_n(payload.begin(), std::min(payload.size(), rx.size()), rx.begin());
-        } else {
-            std::copy_n(record_->begin(), std::min(record_->size(), rx.size()), rx.begin());
-        }
-        return ctx_.loop.Post(requests_.save);
+        if constexpr (HasSavePayload<Codec>) return ctx_.loop.PostPayload(requests_.save, Codec::savePayload(*record_));
+        else return ctx_.loop.PostPayload(requests_.save, *record_);
     }
 
     // A reply body: the record takes as many leading bytes as the body has.
@@ -164,8 +149,8 @@ private:
     std::function<void(const Editors&)> toEditors_;
     Record own_{};
     Record* record_;
-    // The loop's states check it, so a reply never reaches a binding that is gone.
-    std::shared_ptr<RecordBinding*> alive_;
+    // Last: the states go before anything they use.
+    connection::Registration states_;
 };
 
 }  // namespace orvanta::ui

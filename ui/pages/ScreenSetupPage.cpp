@@ -293,6 +293,8 @@ private:
     GammaEditors<gamma::ili9481::kEditorCount> ili9481_;         // GroupBox31
     GammaEditors<gamma::hx8357::kEditorCount> hx8357_;           // GroupBox32
     GammaEditors<gamma::ili9486::kEditorCount> ili9486_;         // GroupBox33
+    // The gamma sets' states read the editors above: declared after them, gone first.
+    connection::Registration gammaStates_;
 };
 
 ScreenSetupPage::ScreenSetupPage(PageContext& ctx) : ctx_(ctx) {
@@ -319,15 +321,14 @@ ScreenSetupPage::ScreenSetupPage(PageContext& ctx) : ctx_(ctx) {
         ctx_, connection::rec::Logo, [this] { return logoEditors(); },
         [this](const logo::LogoEditors& e) { showLogo(e); });
 
-    // Each set is read from its editors when the loop sends it, not at the click. The
-    // window shuts the loop down before its pages go, so no state outlives the editors.
+    // Each set is read from its editors when the loop sends it, not at the click.
     auto& states = ctx_.loop.states();
-    connection::addPayloadSendState(states, req::SetGamma12.state,
-                                    [this] { return asVector(gamma::ili9481::payload(ili9481_.values())); });
-    connection::addPayloadSendState(states, req::SetGamma34.state,
-                                    [this] { return asVector(gamma::hx8357::payload(hx8357_.values())); });
-    connection::addPayloadSendState(states, req::SetGamma30.state,
-                                    [this] { return asVector(gamma::ili9486::payload(ili9486_.values())); });
+    gammaStates_ = connection::addPayloadSendState(states, req::SetGamma12.state,
+                                                   [this] { return asVector(gamma::ili9481::payload(ili9481_.values())); });
+    gammaStates_ += connection::addPayloadSendState(states, req::SetGamma34.state,
+                                                    [this] { return asVector(gamma::hx8357::payload(hx8357_.values())); });
+    gammaStates_ += connection::addPayloadSendState(states, req::SetGamma30.state,
+                                                    [this] { return asVector(gamma::ili9486::payload(ili9486_.values())); });
 }
 
 QWidget* ScreenSetupPage::buildScreenSizeSheet() {
