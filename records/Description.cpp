@@ -33,18 +33,16 @@ std::string itemText(const Field& f, const Value& v) {
     return trimmed(f.items[static_cast<size_t>(*n)]);
 }
 
-std::string text(const Field& f, const Value& raw) {
-    if (const auto* b = std::get_if<bool>(&raw)) return *b ? "on" : "off";
-    if (const auto* s = std::get_if<std::string>(&raw)) return trimmed(*s);
-    const int64_t n = std::get<int64_t>(raw);
+std::string text(const Field& f, const Value& v) {
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? "on" : "off";
+    if (const auto* s = std::get_if<std::string>(&v)) return trimmed(*s);
+    const int64_t n = std::get<int64_t>(v);
     if (f.encoding == Encoding::Item) {
-        const int64_t index = std::get<int64_t>(shown(f, raw));
-        if (index >= 0 && index < static_cast<int64_t>(f.items.size())) return itemText(f, index);
-        // A list says what it was given, so that two codes it lacks do not read alike.
+        if (n >= 0 && n < static_cast<int64_t>(f.items.size())) return itemText(f, v);
+        // Say what it is, so that two codes no item stands for do not read alike.
         return n < 0 ? "(none)" : "(unknown value " + std::to_string(n) + ")";
     }
-    const std::string number = std::to_string(std::get<int64_t>(shown(f, raw)));
-    return f.unit.empty() ? number : number + " " + std::string(f.unit);
+    return f.unit.empty() ? std::to_string(n) : std::to_string(n) + " " + std::string(f.unit);
 }
 
 const Field& Description::field(std::string_view key) const { return fields_[indexOf(key)]; }

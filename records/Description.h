@@ -78,7 +78,16 @@ struct Field {
     // (the caption "ignition ON" of several logos). Empty: the caption.
     std::string_view name = {};
 
-    std::string_view said() const { return name.empty() ? caption : name; }
+    // The name, or the caption as a label reads it aloud: without the colon and blanks
+    // that end it ("Temp.:" is "Temp.").
+    constexpr std::string_view said() const {
+        if (!name.empty()) return name;
+        std::string_view s = caption;
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        if (!s.empty() && s.back() == ':') s.remove_suffix(1);
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        return s;
+    }
 };
 
 // A field's value as its editor holds it: on/off, a number or an item index (-1: no
@@ -87,8 +96,10 @@ using Value = std::variant<bool, int64_t, std::string>;
 
 // What an editor shows of a value it is handed (see Shown).
 Value shown(const Field& f, const Value& v);
-// The value in words as the window shows it: "on"/"off", "90 km/h", the item's text
-// (trimmed; "(none)" with no item chosen, "(unknown value N)" past a list), the text.
+// A value in words, as the window words it: "on"/"off", "90 km/h", the item's text
+// (trimmed; "(none)" with no item chosen, "(unknown value N)" for an index past the
+// list), the text. text(f, shown(f, v)) is what the window shows of v; text(f, v) says
+// what the record holds, also where an editor would show it otherwise (a diff).
 std::string text(const Field& f, const Value& v);
 // The text of an item field's chosen item, trimmed; empty when it has none.
 std::string itemText(const Field& f, const Value& v);
@@ -151,10 +162,10 @@ struct Change {
     bool operator==(const Change&) const = default;
 };
 
-// Every field whose shown value differs between a and b, in field order. Bytes that
-// differ and that no changed field covers (bytes no field shows, or differences a field
-// shows alike) follow as one more line naming their offsets, so that nothing differs
-// unmentioned.
+// Every field whose value (in words, as the record holds it) differs between a and b,
+// in field order. Bytes that differ and that no changed field covers (bytes no field
+// shows, or differences the codec reads alike) follow as one more line naming their
+// offsets, so that nothing differs unmentioned.
 std::vector<Change> diff(const Description& d, std::span<const uint8_t> a, std::span<const uint8_t> b);
 
 // A description bound to a codec: each field reads its value from what the codec's

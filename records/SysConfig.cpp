@@ -315,11 +315,12 @@ const CodecDescription<Codec>& description() {
                       [](E& e, R&, const Value& v) { e.sdSpeedDivider = std::get<int64_t>(v); }});
         add({"analogFuel", "Enable analog signal fuel consumption", bytesAt(29), Encoding::Flag, Shown::Check, "Ch123"},
             member<Codec>(&E::analogFuel));
-        add({"kmToMilesKm", "KM(look at Orvanta)", bytesAt(calibration::kKmOffset, 4), Encoding::Signed, Shown::Spin,
+        // On the "User Calibration" page, whose editors a read of the record does not set.
+        add({"kmToMilesKm", "KM(look at Orvanta)", bytesAt(calibration::kKmOffset, 4), Encoding::Signed, Shown::Plain,
              "SpinEdit128", {}, "km", {calibration::kDistanceMin, calibration::kDistanceMax}},
             figure(calibration::kKmOffset));
         add({"kmToMilesMiles", "ML (mileage on the standard display)", bytesAt(calibration::kMilesOffset, 4),
-             Encoding::Signed, Shown::Spin, "SpinEdit127", {}, "miles",
+             Encoding::Signed, Shown::Plain, "SpinEdit127", {}, "miles",
              {calibration::kDistanceMin, calibration::kDistanceMax}},
             figure(calibration::kMilesOffset));
         add({"bcdDateTime", "BCD DateTime Format", bytesAt(38), Encoding::Flag, Shown::Check, "CheckBox42"},

@@ -208,32 +208,40 @@ TEST(RecordDescription, DashboardAndDiagnosticsFieldsOwnTheirBits) {
     expectEachFieldOwnsItsBits(diag::description(), values, markersAndZeros, unlisted);
 }
 
-// What the window shows of a value, in the words a diff and the command line use.
-TEST(RecordDescription, ValuesInWordsAsTheEditorsShowThem) {
+// A value in words, as the record holds it and as the window shows it.
+TEST(RecordDescription, ValuesInWordsAsTheRecordHoldsThemAndAsTheEditorsShowThem) {
     const auto& c = coding::description();
     const auto& s = sys::description();
     struct Case {
         const Description& d;
         const char* key;
         Value value;
-        const char* words;
+        const char* held;   // text(f, v)
+        const char* shown;  // text(f, shown(f, v))
     };
     const Case cases[] = {
-        {c, "brakePads", true, "on"},
-        {c, "brakePads", false, "off"},
-        {c, "speedLimitKmh", int64_t{90}, "90 km/h"},
-        {c, "speedLimitKmh", int64_t{12}, "30 km/h"},            // a spin edit clamps
-        {c, "lineColour", int64_t{7}, "White"},                  // a radio group: past its end, the last item
-        {c, "lineColour", int64_t{-1}, "(none)"},
-        {c, "longUpPress", int64_t{9}, "(unknown value 9)"},     // a list shows nothing: say what it was given
-        {s, "ignitionMode", int64_t{1}, "1 - from ADC"},         // item texts without their blanks
-        {s, "maxDimmer", int64_t{95}, "95 %"},
-        {s, "hwVersion", std::string("79 "), "79"},
+        {c, "brakePads", true, "on", "on"},
+        {c, "brakePads", false, "off", "off"},
+        {c, "speedLimitKmh", int64_t{90}, "90 km/h", "90 km/h"},
+        {c, "speedLimitKmh", int64_t{12}, "12 km/h", "30 km/h"},                   // a spin edit clamps
+        {c, "lineColour", int64_t{7}, "(unknown value 7)", "White"},               // a radio group: the last item
+        {c, "lineColour", int64_t{-1}, "(none)", "(none)"},
+        {c, "longUpPress", int64_t{9}, "(unknown value 9)", "(none)"},             // a list shows nothing
+        {s, "ignitionMode", int64_t{1}, "1 - from ADC", "1 - from ADC"},           // item texts without their blanks
+        {s, "maxDimmer", int64_t{95}, "95 %", "95 %"},
+        {s, "hwVersion", std::string("79 "), "79", "79"},
+        {s, "kmToMilesKm", int64_t{0}, "0 km", "0 km"},  // on another page: a read sets no editor
     };
-    for (const Case& k : cases) EXPECT_EQ(text(k.d.field(k.key), k.value), k.words) << k.key;
+    for (const Case& k : cases) {
+        const Field& f = k.d.field(k.key);
+        EXPECT_EQ(text(f, k.value), k.held) << k.key;
+        EXPECT_EQ(text(f, shown(f, k.value)), k.shown) << k.key;
+    }
     EXPECT_THROW(c.field("noSuchField"), std::out_of_range);
     EXPECT_EQ(c.caption("speedLimit"), "Speed limit");
     EXPECT_EQ(c.field("brakePads").editor, "CheckBox74");
+    EXPECT_EQ(s.field("temperatureUnit").said(), "Temp.") << "a caption is said without its colon";
+    EXPECT_EQ(s.field("carModel").said(), "1. Mark and Model");
 }
 
 TEST(RecordDescription, DiffNamesChangedFieldsByCaptionAndEveryOtherByteByOffset) {
