@@ -53,6 +53,12 @@ size_t Description::indexOf(std::string_view key) const {
     throw std::out_of_range("the " + std::string(record_) + " record has no field \"" + std::string(key) + "\"");
 }
 
+const Derived& Description::derivedOf(std::string_view key) const {
+    for (const Derived& d : derived_)
+        if (d.key == key) return d;
+    throw std::out_of_range("the " + std::string(record_) + " record has no figure \"" + std::string(key) + "\"");
+}
+
 void Description::addField(const Field& f) {
     for (const Field& other : fields_)
         if (other.key == f.key) throw std::logic_error("two fields \"" + std::string(f.key) + "\"");

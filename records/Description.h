@@ -136,6 +136,8 @@ public:
     const Field& field(std::string_view key) const;
     size_t indexOf(std::string_view key) const;
     std::string_view caption(std::string_view key) const { return field(key).caption; }
+    // The derived figure with this key; throws std::out_of_range as field() does.
+    const Derived& derivedOf(std::string_view key) const;
 
     // Every field's value as the codec unpacks these bytes (missing bytes are zeros),
     // in field order; and as the editors show them.

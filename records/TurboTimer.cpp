@@ -45,8 +45,6 @@ const CodecDescription<Codec>& description() {
         addFlagRows<Codec>(rows, kOptions, &E::options);
         struct HalfInfo {
             Half E::*half;
-            std::string_view title;  // the group's title
-            std::string_view prefix;
             uint16_t first;          // its time, temperature, enable box and options
             uint16_t rpm;            // its RPM window
             records::Range time;
@@ -56,11 +54,11 @@ const CodecDescription<Codec>& description() {
             std::array<std::string_view, 4> names;
         };
         const HalfInfo halves[] = {
-            {&E::cooling, "Cooling", "cooling", 0, 12, {kCoolingTime.min, kCoolingTime.max},
+            {&E::cooling, 0, 12, {kCoolingTime.min, kCoolingTime.max},
              {"CheckBox3", "SpinEdit90", "SpinEdit106", "SpinEdit170", "SpinEdit169"},
              {"coolingEnabled", "coolingTime", "coolingTemperature", "coolingRpmMax", "coolingRpmMin"},
              "Enable cooling", {"Cooling time", "Cooling temperature", "Cooling RPM max", "Cooling RPM min"}},
-            {&E::heating, "Heat", "heating", 6, 16, {kHeatingTime.min, kHeatingTime.max},
+            {&E::heating, 6, 16, {kHeatingTime.min, kHeatingTime.max},
              {"CheckBox4", "SpinEdit107", "SpinEdit108", "SpinEdit171", "SpinEdit172"},
              {"heatingEnabled", "heatingTime", "heatingTemperature", "heatingRpmMax", "heatingRpmMin"},
              "Enable heating", {"Heat time", "Heat temperature", "Heat RPM max", "Heat RPM min"}},

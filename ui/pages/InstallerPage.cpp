@@ -14,6 +14,7 @@
 
 #include "connection/GenericStates.h"
 #include "records/Installer.h"
+#include "records/SysConfig.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
@@ -130,7 +131,7 @@ QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
     date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     date->setAccessibleName("Date of installation");
     grid->addWidget(name, 0, 0);
-    grid->addWidget(new QLabel("Date installation Orvanta", g), 1, 0);
+    grid->addWidget(new QLabel(q(installer::infoDescription().caption("installationDate")), g), 1, 0);
     grid->addWidget(date, 2, 0);
 
     connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize,
@@ -201,10 +202,13 @@ QGroupBox* buildSdSetup(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxSdSetup", "SD download setup", parent);
     auto* grid = new QGridLayout(g);
     // Both belong to the system configuration: "2.Save Config" sends them.
-    ctx.shared.sdBus4Bit = makeCheck("CheckBox11", "SD Card 4bit buswide", g);
-    ctx.shared.sdSpeedDivider = kit::spin("SpinEdit112", 1, 8, 1, 1, g);
+    const records::Field& bus = records::sys::description().field("sdBus4Bit");
+    const records::Field& divider = records::sys::description().field("sdSpeedDivider");
+    ctx.shared.sdBus4Bit = makeCheck(q(bus.editor), q(bus.caption), g);
+    ctx.shared.sdSpeedDivider = kit::spin(q(divider.editor), static_cast<int>(divider.range.min),
+                                          static_cast<int>(divider.range.max), 1, 1, g);
     grid->addWidget(ctx.shared.sdBus4Bit, 0, 0, 1, 2);
-    kit::addRow(grid, 1, "SD Speed divider", ctx.shared.sdSpeedDivider);
+    kit::addRow(grid, 1, q(divider.caption), ctx.shared.sdSpeedDivider);
     grid->setColumnStretch(2, 1);
     return g;
 }
