@@ -118,20 +118,21 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent) {
 }
 
 QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent) {
-    QGroupBox* g = makeGroup("GroupBoxInstallerInfo", "Installer information", parent);
+    const auto& fields = installer::infoDescription();
+    QGroupBox* g = makeGroup("GroupBoxInstallerInfo", q(fields.caption("installerName")), parent);
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(4);
     auto* name = new QLineEdit("Installer Name", g);
-    name->setObjectName("Edit15");
+    name->setObjectName(q(fields.field("installerName").editor));
     name->setMaxLength(static_cast<int>(installer::kNameMaxLength));
-    name->setAccessibleName("Installer name");
+    name->setAccessibleName(q(fields.field("installerName").said()));
     auto* date = new QDateEdit(QDate(2019, 12, 2), g);
-    date->setObjectName("DateTimePicker2");
+    date->setObjectName(q(fields.field("installationDate").editor));
     date->setCalendarPopup(true);
     date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     date->setAccessibleName("Date of installation");
     grid->addWidget(name, 0, 0);
-    grid->addWidget(new QLabel(q(installer::infoDescription().caption("installationDate")), g), 1, 0);
+    grid->addWidget(new QLabel(q(fields.caption("installationDate")), g), 1, 0);
     grid->addWidget(date, 2, 0);
 
     connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize,
