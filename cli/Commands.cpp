@@ -8,13 +8,15 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/ConfigChanges.h"
+#include "cli/Args.h"
+#include "cli/Help.h"
 #include "cli/Json.h"
 #include "cli/ModuleConnection.h"
 #include "cli/RecordCatalogue.h"
 #include "cli/Transfers.h"
 #include "connection/Frames.h"
 #include "records/SysBackup.h"
+#include "records/SysConfig.h"
 #include "serial/TnrComm.h"
 #include "sim/SimulatedModule.h"
 #include "transfer/ImageUploadRequest.h"
@@ -24,110 +26,7 @@ namespace orvanta::cli {
 
 namespace {
 
-// --- Arguments -------------------------------------------------------------------
-
-enum Option : unsigned {
-    OptPort = 1u << 0,
-    OptLink = 1u << 1,
-    OptSimulate = 1u << 2,
-    OptTimeout = 1u << 3,
-    OptJson = 1u << 4,
-    OptYes = 1u << 5,
-};
-constexpr unsigned kLinkOptions = OptPort | OptLink | OptSimulate | OptTimeout;
-
-struct Args {
-    std::vector<std::string> positional;  // the command first
-    unsigned given = 0;                   // Option bits seen
-    bool help = false;
-    std::string port;
-    std::string link = "uart";
-    uint32_t timeoutMs = 3000;
-    bool simulate = false;
-    bool json = false;
-    bool yes = false;
-};
-
-Failure usage(const std::string& message, const std::string& command = {}) {
-    return Failure(message + " (see \"orvanta " + (command.empty() ? "" : command + " ") + "--help\")", kExitUsage);
-}
-
-uint32_t parseTimeout(const std::string& text) {
-    uint64_t v = 0;
-    bool ok = !text.empty() && text.size() <= 7;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) ok = false;
-        else v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (!ok || v == 0 || v > 600000) throw usage("--timeout takes milliseconds, 1 to 600000, not \"" + text + "\"");
-    return static_cast<uint32_t>(v);
-}
-
-Args parse(const std::vector<std::string>& args) {
-    Args a;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& s = args[i];
-        if (optionsEnded || s.size() < 2 || s[0] != '-') {
-            a.positional.push_back(s);
-            continue;
-        }
-        if (s == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = s;
-        std::optional<std::string> inlineValue;
-        if (const auto eq = s.find('='); s.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = s.substr(0, eq);
-            inlineValue = s.substr(eq + 1);
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (i + 1 >= args.size()) throw usage(name + " needs a value");
-            return args[++i];
-        };
-        auto flag = [&](bool& target, Option bit) {
-            if (inlineValue) throw usage(name + " takes no value");
-            target = true;
-            a.given |= bit;
-        };
-        if (name == "--help" || name == "-h") {
-            a.help = true;
-        } else if (name == "--json") {
-            flag(a.json, OptJson);
-        } else if (name == "--yes" || name == "-y") {
-            flag(a.yes, OptYes);
-        } else if (name == "--simulate") {
-            flag(a.simulate, OptSimulate);
-        } else if (name == "--port") {
-            a.port = value();
-            if (a.port.empty()) throw usage("--port needs a path");
-            a.given |= OptPort;
-        } else if (name == "--link") {
-            a.link = value();
-            a.given |= OptLink;
-        } else if (name == "--timeout") {
-            a.timeoutMs = parseTimeout(value());
-            a.given |= OptTimeout;
-        } else {
-            throw usage("unknown option " + name);
-        }
-    }
-    return a;
-}
-
-std::string optionName(unsigned bit) {
-    switch (bit) {
-    case OptPort: return "--port";
-    case OptLink: return "--link";
-    case OptSimulate: return "--simulate";
-    case OptTimeout: return "--timeout";
-    case OptJson: return "--json";
-    case OptYes: return "--yes";
-    }
-    return "?";
-}
+// --- The link ----------------------------------------------------------------------
 
 LinkOptions linkOptions(const Args& a) {
     LinkOptions o;
@@ -270,8 +169,8 @@ int runInfo(const Args& a, Context& ctx) {
         Json o = Json::object();
         o.set("port", port);
         o.set("disks", std::move(disks));
-        o.set("version", version);
-        o.set("versionDate", date);
+        o.set("version", trim(version));
+        o.set("versionDate", trim(date));
         print(ctx, o.dump() + "\n");
         return kExitOk;
     }
@@ -324,7 +223,7 @@ int runRestore(const Args& a, Context& ctx) {
         return kExitOk;
     }
     std::string text = "Changes to the module's configuration:\n";
-    for (const FieldChange& c : configChanges(module.sysRecord(), fromFile))
+    for (const records::Change& c : records::diff(records::sys::description(), module.sysRecord(), fromFile))
         text += "  " + c.field + ": " + c.from + " -> " + c.to + "\n";
     print(ctx, text);
     std::fflush(ctx.out);
@@ -368,6 +267,7 @@ int runRead(const Args& a, Context& ctx) {
         o.set("size", bytes.size());
         o.set("bytes", connection::hexBytes(bytes));
         o.set("fields", kind.fields(bytes));
+        if (kind.hasDerived()) o.set("derived", kind.derived(bytes));
         const std::string text = o.dump() + "\n";
         deliver(ctx, file, std::vector<uint8_t>(text.begin(), text.end()), false);
     } else {
@@ -510,158 +410,35 @@ int runDb(const Args& a, Context& ctx) {
 // --- The table ---------------------------------------------------------------------
 
 struct Command {
-    std::string_view name;
-    std::string_view synopsis;  // after "orvanta "
-    std::string_view summary;   // one line in "orvanta --help"
-    std::string_view details;   // the rest of "orvanta COMMAND --help"
-    unsigned options;
-    size_t minArgs, maxArgs;    // positional arguments after the command
+    CommandHelp help;         // its name, help texts (cli/Help.cpp) and the options it takes
+    size_t minArgs, maxArgs;  // positional arguments after the command
     int (*run)(const Args&, Context&);
 };
 
-// The options for the link, each with its line of help.
-struct LinkOptionHelp {
-    Option bit;
-    std::string_view line;
-};
-constexpr LinkOptionHelp kLinkHelp[] = {
-    {OptPort, "  --port PATH        the serial port (default: the only one the system lists), or\n"
-              "                     tcp://HOST:PORT for a WiFi serial bridge\n"},
-    {OptLink, "  --link TYPE        uart, bluetooth (921600 bit/s) or wifi (230400 bit/s); default uart\n"},
-    {OptSimulate, "  --simulate         talk to a simulated module on a pseudo-terminal instead\n"},
-    {OptTimeout, "  --timeout MS       how long to wait for each answer of the module (default 3000)\n"},
-};
-
-// The help lines of those link options a command takes (`ports` takes only two).
-std::string linkHelp(unsigned options) {
-    std::string s;
-    for (const LinkOptionHelp& o : kLinkHelp)
-        if (options & o.bit) s += o.line;
-    return s;
-}
-
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
-        {"ports", "ports [--json]", "list the serial ports, as the window's port selector does",
-         "Lists the serial ports present: the path to give --port, a tab, then the port as\n"
-         "the window's selector shows it (name and description). --port and --simulate add\n"
-         "their port to the list, as in the window.\n\n"
-         "  --json             a JSON array of the ports\n",
-         OptJson | OptPort | OptSimulate, 0, 0, runPorts},
-        {"info", "info [--json]", "wake the module; print its disk capacities and version texts",
-         "Connects, wakes the module and prints the capacities of its four flash disks and\n"
-         "its SD card, and its two version texts.\n\n"
-         "  --json             the same as a JSON object\n",
-         OptJson | kLinkOptions, 0, 0, runInfo},
-        {"backup", "backup FILE", "save the module's system configuration to a backup file",
-         "Reads the module's system configuration and saves its 52 bytes to FILE, the same\n"
-         "backup file (.cfg78) the window's \"5.Save to file\" writes. An earlier FILE is\n"
-         "replaced only once the new one is written whole.\n",
-         kLinkOptions, 1, 1, runBackup},
-        {"restore", "restore FILE", "write a backup file's system configuration to the module",
-         "Writes the system configuration of the backup FILE (52 bytes, as \"5.Save to\n"
-         "file\" writes it) to the module. It first reads the module's configuration and\n"
-         "lists the fields that change, then asks; without a terminal to ask on it writes\n"
-         "nothing unless --yes is given. Nothing is sent when the module already holds it.\n\n"
-         "  --yes, -y          write without asking\n",
-         OptYes | kLinkOptions, 1, 1, runRestore},
-        {"read", "read RECORD [FILE]", "read a record of the module into a file or onto standard output",
-         "Reads RECORD from the module and writes its bytes, as the module sends them, to\n"
-         "FILE (replaced only once written whole) or to standard output (in hex when that\n"
-         "is a terminal).\n\n"
-         "  --json             the record's fields by name, its size and its bytes, as JSON\n",
-         OptJson | kLinkOptions, 1, 2, runRead},
-        {"write", "write RECORD FILE", "write a record's bytes from a file to the module",
-         "Sends the bytes of FILE to the module as RECORD, with the record's save request.\n"
-         "FILE must hold exactly the record's bytes, as \"orvanta read RECORD FILE\" saves\n"
-         "them (the gear ratios: 6 bytes, sent in the module's save form).\n",
-         kLinkOptions, 2, 2, runWrite},
-        {"upload", "upload SLOT FILE", "write a flash disk image into a slot of the module",
-         "Writes FILE into the module's flash disk SLOT (0 to 7), as a row's \"Send\" on the\n"
-         "window's \"IMZ Disk Image Loader\" page does: 1024 bytes at a time, each checked by\n"
-         "the module's sum. A progress line shows the bytes sent, the speed and the time\n"
-         "left (rewritten in place on a terminal; otherwise a line at each tenth), then\n"
-         "\"File NAME written\". It fails when the module sums a chunk otherwise (the rest\n"
-         "is not sent), stops answering for 5 seconds, or FILE cannot be read.\n"
-         "The slots, as the page lists them: 0 sys.imz, 4 fdisk.imz, 1 disk1.imz,\n"
-         "5 backs.imz, 2 disk2.imz, 6 diag.imz, 3 disk3.imz, 7 logos.imz.\n",
-         kLinkOptions, 2, 2, runUpload},
-        {"upload-all", "upload-all DIR", "write the eight flash disk images found in a folder",
-         "Writes the images of DIR under their usual names (sys.imz, fdisk.imz, disk1.imz,\n"
-         "backs.imz, disk2.imz, diag.imz, disk3.imz, logos.imz) as \"Send all disk images\"\n"
-         "does: in the page's order, so into slots 0, 4, 1, 5, 2, 6, 3, 7, each with its\n"
-         "progress and outcome. A name missing from DIR is skipped; a file that fails does\n"
-         "not stop the others. The exit status is 1 unless all eight were written.\n",
-         kLinkOptions, 1, 1, runUploadAll},
-        {"db", "db download|upload FILE", "download the module's service database, or upload one",
-         "db download FILE: saves the module's service database (its maintenance items,\n"
-         "128 bytes each) to FILE, the same bytes the window keeps in \"to.bin\". FILE is\n"
-         "replaced only once the whole database is in.\n\n"
-         "db upload FILE: makes the module erase its service database and sends the items\n"
-         "of FILE in its place, as \"3.Upload DB\" does with \"to.bin\". FILE is checked first:\n"
-         "when it is missing, unreadable, empty or not a service database, nothing is sent\n"
-         "and the module's database stays. It asks before erasing; without a terminal to\n"
-         "ask on it sends nothing unless --yes is given.\n\n"
-         "The module gets 5 seconds for each answer during either.\n\n"
-         "  --yes, -y          upload without asking\n",
-         OptYes | kLinkOptions, 2, 2, runDb},
+        {{"ports", &help::kPorts, OptJson | OptPort | OptSimulate}, 0, 0, runPorts},
+        {{"info", &help::kInfo, OptJson | kLinkOptions}, 0, 0, runInfo},
+        {{"backup", &help::kBackup, kLinkOptions}, 1, 1, runBackup},
+        {{"restore", &help::kRestore, OptYes | kLinkOptions}, 1, 1, runRestore},
+        {{"read", &help::kRead, OptJson | kLinkOptions}, 1, 2, runRead},
+        {{"write", &help::kWrite, kLinkOptions}, 2, 2, runWrite},
+        {{"upload", &help::kUpload, kLinkOptions}, 2, 2, runUpload},
+        {{"upload-all", &help::kUploadAll, kLinkOptions}, 1, 1, runUploadAll},
+        {{"db", &help::kDb, OptYes | kLinkOptions}, 2, 2, runDb},
     };
     return table;
 }
 
-// Fills lines up to 80 columns, breaking at blanks.
-std::string wrapped(const std::string& text) {
-    std::string out, line;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(at, end - at);
-        if (!line.empty() && line.size() + 1 + word.size() > 80) {
-            out += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        at = end + 1;
-    }
-    return out + line + "\n";
-}
-
-std::string topHelp() {
-    std::string s =
-        "usage: orvanta COMMAND [OPTIONS] [ARGUMENTS]\n\n"
-        "Talks to an Orvanta display module over its serial link, as orvanta-shell does,\n"
-        "without a window.\n\n"
-        "Commands:\n";
-    for (const Command& c : commands()) {
-        std::string left = "  " + std::string(c.synopsis);
-        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
-        s += left + std::string(c.summary) + "\n";
-    }
-    s += "\n" + wrapped("Records: " + recordNames() + ".") + "\n";
-    s += "Options of the commands that talk to the module:\n";
-    s += linkHelp(kLinkOptions);
-    s += "\nExit status: 0 done; 1 failed, with the reason on one line on standard error;\n"
-         "2 wrong usage; 128 + the signal's number when interrupted (130 for Ctrl-C): the\n"
-         "exit frame is sent and the port closed first.\n"
-         "\"orvanta COMMAND --help\" describes a command.\n";
-    return s;
-}
-
-std::string commandHelp(const Command& c) {
-    std::string s = "usage: orvanta " + std::string(c.synopsis);
-    if (c.options & (OptPort | OptSimulate)) s += " [--port PATH | --simulate]";
-    if (c.options & OptLink) s += " [--link TYPE]";
-    if (c.options & OptTimeout) s += " [--timeout MS]";
-    s += "\n\n" + std::string(c.details);
-    if (c.name == "read" || c.name == "write") s += "\n" + wrapped("Records: " + recordNames() + ".");
-    if (c.options & kLinkOptions) s += "\n" + linkHelp(c.options);
-    return s;
+std::vector<CommandHelp> helps() {
+    std::vector<CommandHelp> out;
+    for (const Command& c : commands()) out.push_back(c.help);
+    return out;
 }
 
 const Command* findCommand(std::string_view name) {
     for (const Command& c : commands())
-        if (c.name == name) return &c;
+        if (c.help.name == name) return &c;
     return nullptr;
 }
 
@@ -682,22 +459,22 @@ int run(const std::vector<std::string>& args, Context& ctx) {
         }
         if (a.positional.empty()) {
             if (!a.help) throw usage("no command given");
-            print(ctx, topHelp());
+            print(ctx, topHelp(helps()));
             return kExitOk;
         }
         const std::string& name = a.positional[0];
         const Command* command = findCommand(name);
         if (!command) throw usage("no command \"" + name + "\"");
         if (a.help) {
-            print(ctx, commandHelp(*command));
+            print(ctx, commandHelp(command->help));
             return kExitOk;
         }
         for (unsigned bit = 1; bit <= OptYes; bit <<= 1)
-            if ((a.given & bit) && !(command->options & bit))
+            if ((a.given & bit) && !(command->help.options & bit))
                 throw usage(name + " does not take " + optionName(bit), name);
         if (a.simulate && !a.port.empty()) throw usage("--port and --simulate exclude each other", name);
         const size_t n = a.positional.size() - 1;
-        if (n < command->minArgs) throw usage("missing arguments: orvanta " + std::string(command->synopsis), name);
+        if (n < command->minArgs) throw usage("missing arguments: orvanta " + std::string(command->help.text->synopsis), name);
         if (n > command->maxArgs) throw usage("too many arguments: \"" + a.positional[command->maxArgs + 1] + "\"", name);
 
         const int rc = command->run(a, ctx);

@@ -1,8 +1,8 @@
 #pragma once
 // The command line: "orvanta COMMAND [OPTIONS] [ARGUMENTS]". Each command is one row of
 // a table (name, help, the options it takes, its function), so a new command is a new
-// row; run() parses, dispatches and turns every failure into one line on standard
-// error and an exit status.
+// row; run() parses (cli/Args.h), prints the help (cli/Help.h), dispatches and turns
+// every failure into one line on standard error and an exit status.
 #include <string>
 #include <vector>
 

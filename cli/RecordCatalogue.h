@@ -1,9 +1,9 @@
 #pragma once
 // The records "orvanta read" and "orvanta write" know: each names its requests in the
-// catalogue (connection/Requests.h) and its codec in records/, which turns the bytes
-// into named fields for --json and, where the module takes a save in another shape
-// than it sends the record, into the save payload. Nothing here is the record's own
-// knowledge: a new record is one more row.
+// catalogue (connection/Requests.h) and its description in records/, which turns the
+// bytes into the fields the window shows, by their keys, for --json; and, where the
+// module takes a save in another shape than it sends the record, its save payload.
+// Nothing here is the record's own knowledge: a new record is one more row.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,6 +13,7 @@
 
 #include "cli/Json.h"
 #include "connection/Requests.h"
+#include "records/Description.h"
 
 namespace orvanta::cli {
 
@@ -21,11 +22,21 @@ struct RecordKind {
     std::string_view words;  // in messages: "turbo timer"
     const connection::RecordRequests* requests;
     size_t size;             // bytes of the record as the module sends it (and a file holds it)
-    // The codec's editors struct of the record, as JSON.
-    Json (*fields)(std::span<const uint8_t> record);
+    const records::Description& (*description)();
     // What the save request carries for these record bytes.
     std::vector<uint8_t> (*savePayload)(std::span<const uint8_t> record);
+
+    // The fields as the window shows them, by key, as a JSON object.
+    Json fields(std::span<const uint8_t> record) const;
+    // The figures the window computes from them and shows beside them (a gear's speed,
+    // a calibration row's K), by key; null where the window shows none.
+    Json derived(std::span<const uint8_t> record) const;
+    bool hasDerived() const { return !description().derived().empty(); }
 };
+
+// A field's value as JSON: a check box as true or false, a number as the editor shows
+// it, a list's item as its text (null with none), a text without its blanks.
+Json fieldJson(const records::Field& f, const records::Value& shown);
 
 const std::vector<RecordKind>& recordKinds();
 // nullptr when no record has that name.

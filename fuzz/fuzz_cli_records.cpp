@@ -3,8 +3,8 @@
 // by field.
 #include <algorithm>
 
-#include "cli/ConfigChanges.h"
 #include "cli/RecordCatalogue.h"
+#include "records/SysConfig.h"
 
 using namespace orvanta;
 
@@ -13,12 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const cli::RecordKind& kind : cli::recordKinds()) {
         const std::span<const uint8_t> record = bytes.first(std::min(size, kind.size));
         (void)kind.fields(record).dump();
+        (void)kind.derived(record).dump();
         if (kind.savePayload(record).size() != kind.requests->savePayload) __builtin_trap();
     }
     records::SysRecord module{}, file{};
     std::copy_n(data, std::min(size, module.size()), module.begin());
     if (size > module.size()) std::copy_n(data + module.size(), std::min(size - module.size(), file.size()), file.begin());
-    const auto changes = cli::configChanges(module, file);
+    const auto changes = records::diff(records::sys::description(), module, file);
     if (changes.empty() != (module == file)) __builtin_trap();
     return 0;
 }

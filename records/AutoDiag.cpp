@@ -1,6 +1,7 @@
 #include "records/AutoDiag.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace orvanta::records {
 
@@ -15,6 +16,25 @@ PollingEditors unpack(const PollingRecord& r) {
     PollingEditors e;
     for (size_t i = 0; i < kGroupCount; ++i) e.groups[i] = r[kGroupsOffset + i];
     return e;
+}
+
+const CodecDescription<Codec>& description() {
+    static const CodecDescription<Codec> d = [] {
+        static std::deque<std::string> texts;  // the generated keys and names
+        auto keep = [](std::string s) -> std::string_view { return texts.emplace_back(std::move(s)); };
+        CodecDescription<Codec> out("diagnostics polling");
+        for (size_t u = 0; u < kUnitCount; ++u)
+            for (size_t row = 0; row < kRows; ++row) {
+                const size_t i = u * kRows + row;
+                Field f{keep(std::string(kUnits[u].key) + "Group" + std::to_string(row + 1)), kUnits[u].caption,
+                        bytesAt(static_cast<uint16_t>(kGroupsOffset + i)), Encoding::Unsigned, Shown::Spin,
+                        kUnits[u].groupBoxes[row], {}, {}, {kGroupRange.min, kGroupRange.max}};
+                f.name = keep(std::string(kUnits[u].caption) + ", row " + std::to_string(row + 1) + ": measuring group");
+                out.add(f, access::element<Codec>(&PollingEditors::groups, i));
+            }
+        return out;
+    }();
+    return d;
 }
 
 }  // namespace polling
@@ -58,6 +78,52 @@ DiagEditors unpack(const DiagParamRecord& r) {
         v.number = p[4];
     }
     return e;
+}
+
+const CodecDescription<Codec>& description() {
+    static const CodecDescription<Codec> d = [] {
+        using E = DiagEditors;
+        using R = DiagParamRecord;
+        using access::elementMember;
+        static std::deque<std::string> texts;  // the generated keys and names
+        auto keep = [](std::string s) -> std::string_view { return texts.emplace_back(std::move(s)); };
+        CodecDescription<Codec> out("diagnostic value");
+        for (size_t i = 0; i < kEntryCount; ++i) {
+            const Entry& entry = kEntries[i];
+            const std::string key(entry.key), caption(entry.caption);
+            const auto at = static_cast<uint16_t>(i * kEntrySize);
+            Field f{keep(key + "InUse"), entry.caption, bytesAt(static_cast<uint16_t>(at + 1)), Encoding::Flag,
+                    Shown::Check, entry.checkBox};
+            f.name = keep(caption + " from diagnostics");
+            out.add(f, elementMember<Codec>(&E::values, i, &DiagValue::inUse));
+
+            f = {keep(key + "Unit"), "ECU", bytesAt(static_cast<uint16_t>(at + 2)), Encoding::Item, Shown::List,
+                 entry.unitBox, std::span<const std::string_view>(entry.units.data(), static_cast<size_t>(entry.unitCount))};
+            f.name = keep(caption + ": control unit");
+            // A code the box has no item for shows as an entry of its own.
+            out.add(f, [i](const E& e, const R&) {
+                           const DiagValue& v = e.values[i];
+                           if (v.unshownCode) return Value{unlistedUnitText(*v.unshownCode)};
+                           return Value{int64_t{v.unit.value_or(-1)}};
+                       },
+                    [i](E& e, R&, const Value& v) {
+                        e.values[i].unit = static_cast<int>(std::get<int64_t>(v));
+                        e.values[i].unshownCode.reset();
+                    });
+
+            f = {keep(key + "Group"), "Group", bytesAt(static_cast<uint16_t>(at + 3)), Encoding::Unsigned, Shown::Spin,
+                 entry.groupBox, {}, {}, {kGroupRange.min, kGroupRange.max}};
+            f.name = keep(caption + ": measuring group");
+            out.add(f, elementMember<Codec>(&E::values, i, &DiagValue::group));
+
+            f = {keep(key + "Number"), "Number", bytesAt(static_cast<uint16_t>(at + 4)), Encoding::Unsigned,
+                 Shown::Spin, entry.numberBox, {}, {}, {kNumberRange.min, kNumberRange.max}};
+            f.name = keep(caption + ": value number in the group");
+            out.add(f, elementMember<Codec>(&E::values, i, &DiagValue::number));
+        }
+        return out;
+    }();
+    return d;
 }
 
 }  // namespace diag

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/Description.h"
+
 namespace orvanta::records {
 
 struct SpinRange {
@@ -36,25 +38,26 @@ constexpr SpinRange kGroupRange{1, 250};
 struct Unit {
     std::string_view caption;
     std::array<std::string_view, kRows> groupBoxes;
+    std::string_view key;  // its fields are KEYGroup1 .. KEYGroup8
 };
 
 // In record order.
 inline constexpr std::array<Unit, kUnitCount> kUnits{{
     {"ECU motor [1]",
      {"SpinEdit191", "SpinEdit192", "SpinEdit193", "SpinEdit194", "SpinEdit195", "SpinEdit196", "SpinEdit197",
-      "SpinEdit198"}},
+      "SpinEdit198"}, "ecuMotor"},
     {"AT [2]",
      {"SpinEdit135", "SpinEdit136", "SpinEdit137", "SpinEdit138", "SpinEdit139", "SpinEdit140", "SpinEdit141",
-      "SpinEdit142"}},
+      "SpinEdit142"}, "automaticTransmission"},
     {"Dashboard [17]",
      {"SpinEdit143", "SpinEdit144", "SpinEdit145", "SpinEdit146", "SpinEdit147", "SpinEdit148", "SpinEdit149",
-      "SpinEdit150"}},
+      "SpinEdit150"}, "dashboard"},
     {"PDC - Park Assist [76]",
      {"SpinEdit151", "SpinEdit152", "SpinEdit153", "SpinEdit154", "SpinEdit155", "SpinEdit156", "SpinEdit157",
-      "SpinEdit158"}},
+      "SpinEdit158"}, "parkAssist"},
     {"Air Suspension [34]",
      {"SpinEdit159", "SpinEdit160", "SpinEdit161", "SpinEdit162", "SpinEdit178", "SpinEdit180", "SpinEdit181",
-      "SpinEdit182"}},
+      "SpinEdit182"}, "airSuspension"},
 }};
 
 // The 40 group boxes in record order: unit by unit, rows 1 to 8.
@@ -76,6 +79,9 @@ struct Codec {
     static void pack(const Editors& e, Record& r) { polling::pack(e, r); }
     static Editors unpack(Record& r) { return polling::unpack(r); }
 };
+
+// The record's fields: the groups of each unit, ecuMotorGroup1 .. airSuspensionGroup8.
+const CodecDescription<Codec>& description();
 
 }  // namespace polling
 
@@ -109,21 +115,22 @@ struct Entry {
     std::string_view numberBox;
     int screenRow;          // 1..11: where the page shows it
     bool clearedBeforeRead; // its unit box is emptied when a read is requested
+    std::string_view key;   // its fields are KEYInUse, KEYUnit, KEYGroup, KEYNumber
 };
 
 // In record order.
 inline constexpr std::array<Entry, kEntryCount> kEntries{{
-    {"CheckBox28", "Oil temp.", "ComboBox40", {kEngine, kDashboard, {}}, 2, {1, 23, 0}, 2, "SpinEdit132", "SpinEdit133", 1, true},
-    {"CheckBox29", "Intake temp.", "ComboBox41", {kEngine, kDashboard, {}}, 2, {1, 23, 0}, 2, "SpinEdit131", "SpinEdit134", 2, true},
-    {"CheckBox30", "Voltage", "ComboBox42", {kEngine, kDashboard, kTransmission}, 3, {1, 23, 2}, 3, "SpinEdit183", "SpinEdit184", 9, true},
-    {"CheckBox31", "EGT1", "ComboBox43", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit185", "SpinEdit186", 4, true},
-    {"CheckBox32", "EGT2", "ComboBox44", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit187", "SpinEdit188", 5, true},
-    {"CheckBox33", "AFR", "ComboBox45", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit189", "SpinEdit190", 6, true},
-    {"CheckBox34", "Boost (k-line)", "ComboBox46", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit200", "SpinEdit199", 8, true},
-    {"CheckBox37", "Transmit temp.", "ComboBox47", {kTransmission, {}, {}}, 1, {2, 0, 0}, 1, "SpinEdit202", "SpinEdit201", 3, true},
-    {"CheckBox41", "MAF", "ComboBox12", {kEngine, {}, {}}, 1, {1, 0, 0}, 1, "SpinEdit204", "SpinEdit205", 7, false},
-    {"CheckBox52", "Req Boost", "ComboBox14", {kEngine, kDashboard, kTransmission}, 3, {1, 0, 0}, 1, "SpinEdit216", "SpinEdit217", 10, false},
-    {"CheckBox55", "Oil Level", "ComboBox17", {kEngine, kDashboard, kTransmission}, 3, {1, 0, 0}, 1, "SpinEdit221", "SpinEdit220", 11, false},
+    {"CheckBox28", "Oil temp.", "ComboBox40", {kEngine, kDashboard, {}}, 2, {1, 23, 0}, 2, "SpinEdit132", "SpinEdit133", 1, true, "oilTemp"},
+    {"CheckBox29", "Intake temp.", "ComboBox41", {kEngine, kDashboard, {}}, 2, {1, 23, 0}, 2, "SpinEdit131", "SpinEdit134", 2, true, "intakeTemp"},
+    {"CheckBox30", "Voltage", "ComboBox42", {kEngine, kDashboard, kTransmission}, 3, {1, 23, 2}, 3, "SpinEdit183", "SpinEdit184", 9, true, "voltage"},
+    {"CheckBox31", "EGT1", "ComboBox43", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit185", "SpinEdit186", 4, true, "egt1"},
+    {"CheckBox32", "EGT2", "ComboBox44", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit187", "SpinEdit188", 5, true, "egt2"},
+    {"CheckBox33", "AFR", "ComboBox45", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit189", "SpinEdit190", 6, true, "afr"},
+    {"CheckBox34", "Boost (k-line)", "ComboBox46", {kEngine, {}, {}}, 1, {1, 23, 0}, 2, "SpinEdit200", "SpinEdit199", 8, true, "boost"},
+    {"CheckBox37", "Transmit temp.", "ComboBox47", {kTransmission, {}, {}}, 1, {2, 0, 0}, 1, "SpinEdit202", "SpinEdit201", 3, true, "transmissionTemp"},
+    {"CheckBox41", "MAF", "ComboBox12", {kEngine, {}, {}}, 1, {1, 0, 0}, 1, "SpinEdit204", "SpinEdit205", 7, false, "maf"},
+    {"CheckBox52", "Req Boost", "ComboBox14", {kEngine, kDashboard, kTransmission}, 3, {1, 0, 0}, 1, "SpinEdit216", "SpinEdit217", 10, false, "requestedBoost"},
+    {"CheckBox55", "Oil Level", "ComboBox17", {kEngine, kDashboard, kTransmission}, 3, {1, 0, 0}, 1, "SpinEdit221", "SpinEdit220", 11, false, "oilLevel"},
 }};
 
 // Every screen row holds one entry, and a map never names more items than codes fit.
@@ -180,6 +187,11 @@ struct Codec {
     static void pack(const Editors& e, Record& r) { diag::pack(e, r); }
     static Editors unpack(Record& r) { return diag::unpack(r); }
 };
+
+// The record's fields: for each value whether it is in use, its unit, group and number
+// (oilTempInUse, oilTempUnit, oilTempGroup, oilTempNumber, intakeTempInUse, ...). The
+// entry markers and the zero bytes after the entries are no field.
+const CodecDescription<Codec>& description();
 
 }  // namespace diag
 }  // namespace orvanta::records

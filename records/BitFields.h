@@ -1,6 +1,7 @@
 #pragma once
 // Flag-heavy records as tables: one row per check box, naming the editor (its object
-// name), the byte and the bit. The same table packs, unpacks, binds the page's check
+// name), the byte, the bit, and the field's key and caption. The same table packs,
+// unpacks, describes the record's flags (records/Description.h), binds the page's check
 // boxes and drives the tests, so a row cannot be right in one place and wrong in another.
 #include <array>
 #include <cstddef>
@@ -14,6 +15,9 @@ struct BitField {
     std::string_view editor;  // the check box's object name
     uint8_t byte;
     uint8_t bit;  // 0 is the least significant
+    std::string_view key = {};      // the field's stable key ("brakePads")
+    std::string_view caption = {};  // the check box's text
+    std::string_view name = {};     // how messages name it, where the caption alone does not say
 };
 
 template <size_t N>

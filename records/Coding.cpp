@@ -87,3 +87,74 @@ CodingEditors limitToEditors(CodingEditors e) {
 }
 
 }  // namespace orvanta::records::coding
+
+namespace orvanta::records::coding {
+
+const CodecDescription<Codec>& description() {
+    static const CodecDescription<Codec> d = [] {
+        using E = CodingEditors;
+        using access::member;
+        CodecDescription<Codec> out("extra coding");
+        std::vector<Row<Codec>> rows;
+        addFlagRows<Codec>(rows, kFlags, &E::flags);
+        auto add = [&](Field f, auto access) { rows.push_back({f, access}); };
+        Field f;
+
+        f = {"speedLimitKmh", "Km/h", bytesAt(1), Encoding::Unsigned, Shown::Spin, "SpinEdit3", {}, "km/h",
+             {kSpeedLimitRange.min, kSpeedLimitRange.max}};
+        f.name = "Speed-limit warning threshold, km/h";
+        add(f, member<Codec>(&E::speedLimit));
+        f = {"coffeeBreakMinutes", "Min", bytesAt(3), Encoding::Unsigned, Shown::Spin, "SpinEdit39", {}, "min",
+             {kCoffeeBreakRange.min, kCoffeeBreakRange.max}, 10};
+        f.name = "Coffee-break reminder after driving, minutes";
+        add(f, member<Codec>(&E::breakMinutes));
+        f = {"coffeeBreakKm", "Km", bytesAt(4), Encoding::Unsigned, Shown::Spin, "SpinEdit40", {}, "km",
+             {kCoffeeBreakRange.min, kCoffeeBreakRange.max}, 10};
+        f.name = "Coffee-break reminder after driving, km";
+        add(f, member<Codec>(&E::breakKm));
+        add({"lineColour", "Line color", bitsAt(7, 5, 3), Encoding::Item, Shown::Radio, "RadioGroup2", kLineColours},
+            member<Codec>(&E::lineColour));
+        // Two radio buttons, "EU" (RadioButton5) and "USA" (RadioButton6), in the box "Speed limit".
+        f = {"speedLimitRegion", "Speed limit", bitsAt(8, 0), Encoding::Item, Shown::Radio, "RadioButton5",
+             kSpeedLimitRegions};
+        f.name = "Speed limit region";
+        add(f, std::pair{[](const E& e, const CodingRecord&) { return Value{int64_t{e.eu ? 1 : 0}}; },
+                         [](E& e, CodingRecord&, const Value& v) { e.eu = std::get<int64_t>(v) == 1; }});
+        add({"longUpPress", "Long Up press", bitsAt(9, 0, 4), Encoding::Item, Shown::List, "ComboBox37",
+             kLongPressActions},
+            member<Codec>(&E::longUp));
+        add({"longDownPress", "Long DW press", bitsAt(9, 4, 4), Encoding::Item, Shown::List, "ComboBox38",
+             kLongPressActions},
+            member<Codec>(&E::longDown));
+        add({"repeatedMessagesOff", "Turn off repeated messages", bitsAt(10, 5, 3), Encoding::Flag, Shown::Check,
+             "CheckBox63"},
+            member<Codec>(&E::repeatedMessagesOff));
+        add({"coolantSource", "Coolant temperature source", bitsAt(11, 0, 3), Encoding::Item, Shown::Radio,
+             "RadioGroup17", kCoolantSources},
+            member<Codec>(&E::coolantSource));
+        add({"oilTempFromG266", "Oil temp. directly from G266 sensor ", bitsAt(12, 0, 4), Encoding::Flag,
+             Shown::Check, "CheckBox43"},
+            member<Codec>(&E::oilTempFromG266));
+        add({"inputRemap", "Extended input 1 remap", bitsAt(12, 4, 2), Encoding::Item, Shown::List, "ComboBox13",
+             kInputRemaps},
+            member<Codec>(&E::inputRemap));
+        add({"fuelGaugeRange", "Instant fuel consumption", bitsAt(12, 6, 2), Encoding::Item, Shown::List,
+             "ComboBox15", kFuelGaugeRanges},
+            member<Codec>(&E::fuelGaugeRange));
+        // Two check boxes that always change together, one byte.
+        add({"coolantLowLevel", "Coolant low level", bytesAt(13), Encoding::Flag, Shown::Check, "CheckBox48"},
+            member<Codec>(&E::levelWarnings));
+        add({"lowOilLevel", "Low Oil level", bytesAt(13), Encoding::Flag, Shown::Check, "CheckBox49"},
+            member<Codec>(&E::levelWarnings));
+        addInRecordOrder(out, std::move(rows));
+
+        out.addDerived({"speedLimitMph", "M/h", "mph", [](const Description& d, const std::vector<Value>& v) {
+                            const int64_t kmh = std::get<int64_t>(v[d.indexOf("speedLimitKmh")]);
+                            return std::optional<Value>(int64_t{mphFromKmh(static_cast<int>(kmh))});
+                        }});
+        return out;
+    }();
+    return d;
+}
+
+}  // namespace orvanta::records::coding

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "records/BitFields.h"
+#include "records/Description.h"
 
 namespace orvanta::records::coding {
 
@@ -38,6 +39,8 @@ inline constexpr std::array<std::string_view, 8> kLongPressActions{
     "Set zero level for boost sensor", "No action", ""};
 inline constexpr std::string_view kStartLongUp = "Dimmer form";
 inline constexpr std::string_view kStartLongDown = "Oil level form";
+// RadioButton6 and RadioButton5 in the "Speed limit" box: bit 0 of byte 8 is 1 for "EU".
+inline constexpr std::array<std::string_view, 2> kSpeedLimitRegions{"USA", "EU"};
 // ComboBox13 (bits 4-5 of byte 12) and ComboBox15 (bits 6-7).
 inline constexpr std::array<std::string_view, 2> kInputRemaps{"No remap", "Remap 29pin -> 33pin"};
 inline constexpr std::array<std::string_view, 2> kFuelGaugeRanges{"99 l/100km", "30 l/100km"};
@@ -45,17 +48,41 @@ inline constexpr std::array<std::string_view, 2> kFuelGaugeRanges{"99 l/100km", 
 // The one-bit fields: bytes 0 and 2 whole, bits 0-4 of byte 7, bits 1-7 of byte 8,
 // bits 0-4 of byte 10 and bits 4 and 6 of byte 11.
 inline constexpr BitTable<35> kFlags{{
-    {"CheckBox74", 0, 0}, {"CheckBox75", 0, 1}, {"CheckBox62", 0, 2}, {"CheckBox66", 0, 3},
-    {"CheckBox70", 0, 4}, {"CheckBox73", 0, 5}, {"CheckBox61", 0, 6}, {"CheckBox68", 0, 7},
-    {"CheckBox69", 2, 0}, {"CheckBox67", 2, 1}, {"CheckBox71", 2, 2}, {"CheckBox72", 2, 3},
-    {"CheckBox77", 2, 4}, {"CheckBox81", 2, 5}, {"CheckBox84", 2, 6}, {"CheckBox76", 2, 7},
-    {"CheckBox79", 7, 0}, {"CheckBox80", 7, 1}, {"CheckBox78", 7, 2}, {"CheckBox82", 7, 3},
-    {"CheckBox83", 7, 4},
-    {"CheckBox5", 8, 1},  {"CheckBox8", 8, 2},  {"CheckBox9", 8, 3},  {"CheckBox18", 8, 4},
-    {"CheckBox19", 8, 5}, {"CheckBox20", 8, 6}, {"CheckBox23", 8, 7},
-    {"CheckBox24", 10, 0}, {"CheckBox25", 10, 1}, {"CheckBox27", 10, 2}, {"CheckBox35", 10, 3},
-    {"CheckBox36", 10, 4},
-    {"CheckBox54", 11, 4}, {"CheckBox60", 11, 6},
+    {"CheckBox74", 0, 0, "brakePads", "Brake Pads"},
+    {"CheckBox75", 0, 1, "washFluidLevel", "Wash flude level"},
+    {"CheckBox62", 0, 2, "brakeFluidLevel", "Brake flude level"},
+    {"CheckBox66", 0, 3, "handBrake", "Hand Brake"},
+    {"CheckBox70", 0, 4, "speedLimit", "Speed limit"},
+    {"CheckBox73", 0, 5, "tirePressure", "Tire pressure"},
+    {"CheckBox61", 0, 6, "bonnetOpen", "Opening the bonnet"},
+    {"CheckBox68", 0, 7, "minimumOilPressureIcon", "Real-time Mininum oil press. icon"},
+    {"CheckBox69", 2, 0, "mirrorsHeater", "Mirrors Heater"},
+    {"CheckBox67", 2, 1, "coffeeBreak", "CoffeeBreak"},
+    {"CheckBox71", 2, 2, "immoActive", "IMMO active"},
+    {"CheckBox72", 2, 3, "halfFisOilLevelWarning", "No/Half FIS Oil Level Warn."},
+    {"CheckBox77", 2, 4, "fullFisOilLevelWarning", "Full FIS Oil Level Warn."},
+    {"CheckBox81", 2, 5, "cruiseControl", "Tempomat GRA Cruise Control"},
+    {"CheckBox84", 2, 6, "immo2CcmCruiseControl", "IMMO2 1J0 CCM Tempomat GRA "},
+    {"CheckBox76", 2, 7, "seatBeltWarning", "Seat belt warning"},
+    {"CheckBox79", 7, 0, "noClutchSensorImmo2", "without clutch sensor IMMO2"},
+    {"CheckBox80", 7, 1, "doubleFuelConsumption", "Fuel consumption *2 (A4 B7)"},
+    {"CheckBox78", 7, 2, "mirrorsMoveTogether", "Together mirrors move "},
+    {"CheckBox82", 7, 3, "headOrReverseLampFault", "Fault head or reverse light lamp"},
+    {"CheckBox83", 7, 4, "brakeLampFault", "Fault brake light lamp"},
+    {"CheckBox5", 8, 1, "headlightRangeFault", "Fault headlight range control"},
+    {"CheckBox8", 8, 2, "immo2CoolantFromLed", "IMMO2 Fault coolant from LED "},
+    {"CheckBox9", 8, 3, "immo2WashFluidFromLed", "IMMO2 Wash fluid level from LED "},
+    {"CheckBox18", 8, 4, "highBeamFromLed", "High beam indicator from LED "},
+    {"CheckBox19", 8, 5, "tankTightness", "Tank tightness, Refuiling"},
+    {"CheckBox20", 8, 6, "iceWarning", "Ice (snowflake) warning"},
+    {"CheckBox23", 8, 7, "canParktronic", "CAN Parktronic (A6/A8)"},
+    {"CheckBox24", 10, 0, "parkingShowDistance", "Show distance "},
+    {"CheckBox25", 10, 1, "parkingFrontAndRear", "Front + Rear "},
+    {"CheckBox27", 10, 2, "airbagOffWarning", "Airbag off warning"},
+    {"CheckBox35", 10, 3, "invertWashSensor", "Invert Wash sensor (Audi A6 C5)"},
+    {"CheckBox36", 10, 4, "fogLampsControl", "2 pin Orvanta - Fog lamps control"},
+    {"CheckBox54", 11, 4, "hideGears", "Hide gears gearbox"},
+    {"CheckBox60", 11, 6, "arrowTest", "The arrow test"},
 }};
 static_assert(soundBitTable(kFlags, kCodingSize));
 
@@ -101,6 +128,10 @@ struct Codec {
     static void pack(const Editors& e, Record& r) { coding::pack(e, r); }
     static Editors unpack(Record& r) { return coding::unpack(r); }
 };
+
+// The record's fields: key, caption, place and editor of each (records/Description.h),
+// and the threshold in mph that the page shows beside the km/h one.
+const CodecDescription<Codec>& description();
 
 // Nearest integer of num / den (den > 0), a half going to the even neighbour.
 int64_t roundHalfEven(int64_t num, int64_t den);

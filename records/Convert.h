@@ -30,4 +30,9 @@ int32_t textToInt(std::string_view text, std::string_view editor);
 // may hold Cyrillic or accented letters); shorter when the text ends first.
 std::string utf8Mid(std::string_view text, size_t from, size_t count);
 
+// UTF-16 (as Qt's editors hold text) to UTF-8 and back; a lone surrogate passes as
+// the code unit it is.
+std::string toUtf8(std::u16string_view text);
+std::u16string toUtf16(std::string_view text);
+
 }  // namespace orvanta::records

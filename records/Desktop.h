@@ -17,6 +17,8 @@
 #include <span>
 #include <string_view>
 
+#include "records/Description.h"
+
 namespace orvanta::records::desktop {
 
 constexpr size_t kRecordSize = 108;
@@ -203,5 +205,12 @@ struct Codec {
         return e;
     }
 };
+
+// The record's fields: for each page its type, items 1 to 4, whether it is on, its main
+// value and title line (page1Type, page1Item1, ..., page1On, page1MainValue,
+// page1TitleLine, page2Type, ...), and the six corner values (cornerTopLeft, ...). Bytes
+// 66 and 67, sent from two boxes and not kept, and array bytes 10 to 19, which pass
+// through, are no field.
+const CodecDescription<Codec>& description();
 
 }  // namespace orvanta::records::desktop

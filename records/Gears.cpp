@@ -36,4 +36,34 @@ GearSavePayload savePayload(const GearRatioRecord& r) {
     return p;
 }
 
+const CodecDescription<Codec>& description() {
+    static const CodecDescription<Codec> d = [] {
+        CodecDescription<Codec> out("gear ratio");
+        static constexpr std::array<std::string_view, kGears> keys{"gearRatio1", "gearRatio2", "gearRatio3",
+                                                                   "gearRatio4", "gearRatio5", "gearRatio6"};
+        static constexpr std::array<std::string_view, kGears> names{
+            "Gear 1 ratio value", "Gear 2 ratio value", "Gear 3 ratio value",
+            "Gear 4 ratio value", "Gear 5 ratio value", "Gear 6 ratio value"};
+        static constexpr std::array<std::string_view, kGears> editors{"SpinEdit38", "SpinEdit37", "SpinEdit36",
+                                                                      "SpinEdit35", "SpinEdit33", "SpinEdit34"};
+        static constexpr std::array<std::string_view, kGears> speeds{"gearSpeed1", "gearSpeed2", "gearSpeed3",
+                                                                     "gearSpeed4", "gearSpeed5", "gearSpeed6"};
+        for (size_t g = 0; g < kGears; ++g) {
+            Field f{keys[g], "Percentage", bytesAt(static_cast<uint16_t>(g)), Encoding::Unsigned, Shown::Spin,
+                    editors[g], {}, {}, {kRatioRange.min, kRatioRange.max}};
+            f.name = names[g];
+            out.add(f, access::element<Codec>(&GearEditors::ratios, g));
+        }
+        for (size_t g = 0; g < kGears; ++g)
+            out.addDerived({speeds[g], "Speed on 2000 RPM on each gear.", "km/h",
+                            [g](const Description& d, const std::vector<Value>& v) -> std::optional<Value> {
+                                const auto s = speedForRatio(std::get<int64_t>(v[d.indexOf(keys[g])]));
+                                if (!s) return std::nullopt;
+                                return Value{int64_t{*s}};
+                            }});
+        return out;
+    }();
+    return d;
+}
+
 }  // namespace orvanta::records::gears

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "records/Description.h"
+
 namespace orvanta::records::gears {
 
 constexpr size_t kGears = 6;
@@ -51,5 +53,9 @@ struct Codec {
     // The save goes out in another shape than the reply comes in.
     static GearSavePayload savePayload(const Record& r) { return gears::savePayload(r); }
 };
+
+// The record's fields (gearRatio1 .. gearRatio6) and the speed of each gear that the
+// window shows beside its ratio value (gearSpeed1 .. gearSpeed6, speedForRatio).
+const CodecDescription<Codec>& description();
 
 }  // namespace orvanta::records::gears

@@ -11,46 +11,26 @@ constexpr int kUnlockCode = 39772;
 constexpr int kLevelWarningsOffCode = 26328;
 constexpr int kLevelWarningsOnCode = 29494;
 
-// For messages only: the editors' text back in UTF-8.
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 bool oneBytePerCharacter(std::u16string_view text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 0xFF; });
 }
 
 void packField(std::u16string_view text, const char* what, uint8_t* field) {
     if (!oneBytePerCharacter(text))
-        throw TextFieldError(std::string("The ") + what + " \"" + utf8(text) +
+        throw TextFieldError(std::string("The ") + what + " \"" + toUtf8(text) +
                              "\" cannot be sent: the module takes only characters of one byte (Latin letters, "
                              "digits and Western European accented letters).");
     if (text.size() > kFieldSize)
-        throw TextFieldError(std::string("The ") + what + " \"" + utf8(text) + "\" cannot be sent: it has more than " +
+        throw TextFieldError(std::string("The ") + what + " \"" + toUtf8(text) + "\" cannot be sent: it has more than " +
                              std::to_string(kFieldSize) + " characters.");
     std::fill_n(field, kFieldSize, uint8_t{0});
     std::transform(text.begin(), text.end(), field, [](char16_t c) { return static_cast<uint8_t>(c); });
+}
+
+std::u16string fieldText(const InstallerInfo& r, size_t at) {
+    std::u16string out;
+    for (size_t i = at; i < at + kFieldSize && r[i] != 0; ++i) out += static_cast<char16_t>(r[i]);
+    return out;
 }
 
 std::u16string twoDigits(int v) {
@@ -96,6 +76,29 @@ InstallerInfo packInfo(std::u16string_view name, std::u16string_view date) {
     packField(name, "installer name", info.data());
     packField(date, "installation date", info.data() + kFieldSize);
     return info;
+}
+
+InfoEditors InfoCodec::unpack(Record& r) { return {fieldText(r, 0), fieldText(r, kFieldSize)}; }
+
+const CodecDescription<InfoCodec>& infoDescription() {
+    static const CodecDescription<InfoCodec> d = [] {
+        CodecDescription<InfoCodec> out("installer information");
+        auto text = [](std::u16string InfoEditors::*m) {
+            return std::pair{[m](const InfoEditors& e, const InstallerInfo&) { return Value{toUtf8(e.*m)}; },
+                             [m](InfoEditors& e, InstallerInfo&, const Value& v) {
+                                 e.*m = toUtf16(std::get<std::string>(v));
+                             }};
+        };
+        Field name{"installerName", "Installer information", bytesAt(0, kFieldSize), Encoding::Text, Shown::Text,
+                   "Edit15"};
+        name.name = "Installer name";
+        out.add(name, text(&InfoEditors::name));
+        out.add({"installationDate", "Date installation Orvanta", bytesAt(kFieldSize, kFieldSize), Encoding::Text,
+                 Shown::Text, "DateTimePicker2"},
+                text(&InfoEditors::date));
+        return out;
+    }();
+    return d;
 }
 
 }  // namespace orvanta::records::installer

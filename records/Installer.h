@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/Description.h"
+
 namespace orvanta::records::installer {
 
 // LoginSpinEdit.
@@ -52,5 +54,24 @@ std::u16string dateText(std::u16string_view localeText, int day, int month, int 
 // Packs name and date (UTF-16 code units, as the editors hold them). A character above
 // U+00FF, or a text longer than its field, raises TextFieldError naming the field.
 InstallerInfo packInfo(std::u16string_view name, std::u16string_view date);
+
+// The installer information as a record: the two texts, as their editors hold them.
+struct InfoEditors {
+    std::u16string name;  // Edit15
+    std::u16string date;  // DateTimePicker2, as the date text sent
+    bool operator==(const InfoEditors&) const = default;
+};
+
+struct InfoCodec {
+    using Record = InstallerInfo;
+    using Editors = InfoEditors;
+    // Raises TextFieldError as packInfo does.
+    static void pack(const Editors& e, Record& r) { r = packInfo(e.name, e.date); }
+    // Each field's characters up to its first zero byte.
+    static Editors unpack(Record& r);
+};
+
+// The installer information's fields: key, caption, place and editor of each.
+const CodecDescription<InfoCodec>& infoDescription();
 
 }  // namespace orvanta::records::installer

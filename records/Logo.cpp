@@ -21,4 +21,27 @@ LogoEditors unpack(const LogoRecord& r) {
     return e;
 }
 
+const CodecDescription<Codec>& description() {
+    static const CodecDescription<Codec> d = [] {
+        using E = LogoEditors;
+        using access::member;
+        CodecDescription<Codec> out("start-up logo");
+        std::vector<Row<Codec>> rows;
+        addFlagRows<Codec>(rows, kFlags, &E::flags);
+        const Range seconds{kMinSeconds, kMaxSeconds};
+        Field f{"screenSaverType", "Screen saver type", bytesAt(1), Encoding::Item, Shown::Radio, "RadioGroup14",
+                kScreenSaverTypes};
+        rows.push_back({f, member<Codec>(&E::screenSaverType)});
+        f = {"goodbyeSeconds", "seconds", bytesAt(2), Encoding::Unsigned, Shown::Spin, "SpinEdit125", {}, "s", seconds};
+        f.name = "Goodbye logo duration";
+        rows.push_back({f, member<Codec>(&E::goodbyeSeconds)});
+        f = {"welcomeSeconds", "seconds", bytesAt(3), Encoding::Unsigned, Shown::Spin, "SpinEdit124", {}, "s", seconds};
+        f.name = "Welcome logo duration";
+        rows.push_back({f, member<Codec>(&E::welcomeSeconds)});
+        addInRecordOrder(out, std::move(rows));
+        return out;
+    }();
+    return d;
+}
+
 }  // namespace orvanta::records::logo

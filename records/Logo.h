@@ -8,22 +8,24 @@
 #include <string_view>
 
 #include "records/BitFields.h"
+#include "records/Description.h"
 
 namespace orvanta::records::logo {
 
 constexpr size_t kLogoRecordSize = 4;
 using LogoRecord = std::array<uint8_t, kLogoRecordSize>;
 
-// Byte 0: one bit per check box.
+// Byte 0: one bit per check box. The captions repeat from group to group; the names
+// say which logo.
 inline constexpr BitTable<8> kFlags{{
-    {"CheckBox21", 0, 0},  // animated logo, ignition ON
-    {"CheckBox22", 0, 1},  // animated logo, ign. OFF
-    {"CheckBox6", 0, 2},   // welcome logo, ignition ON
-    {"CheckBox7", 0, 3},   // welcome logo, ignition OFF
-    {"CheckBox26", 0, 4},  // animated logo, Align center
-    {"CheckBox10", 0, 5},  // goodbye logo, ignition OFF
-    {"CheckBox12", 0, 6},  // screen saver, ignition ON
-    {"CheckBox13", 0, 7},  // screen saver, ignition OFF
+    {"CheckBox21", 0, 0, "animatedLogoIgnitionOn", "ignition ON", "Animated logo at ignition on"},
+    {"CheckBox22", 0, 1, "animatedLogoIgnitionOff", "ign. OFF", "Animated logo at ignition off"},
+    {"CheckBox6", 0, 2, "welcomeLogoIgnitionOn", "ignition ON", "Welcome logo at ignition on"},
+    {"CheckBox7", 0, 3, "welcomeLogoIgnitionOff", "ignition OFF", "Welcome logo at ignition off"},
+    {"CheckBox26", 0, 4, "animatedLogoCentred", "Align center", "Animated logo centred"},
+    {"CheckBox10", 0, 5, "goodbyeLogoIgnitionOff", "ignition OFF", "Goodbye logo at ignition off"},
+    {"CheckBox12", 0, 6, "screenSaverIgnitionOn", "ignition ON", "Screen saver logo at ignition on"},
+    {"CheckBox13", 0, 7, "screenSaverIgnitionOff", "ignition OFF", "Screen saver logo at ignition off"},
 }};
 static_assert(soundBitTable(kFlags, kLogoRecordSize));
 
@@ -57,5 +59,8 @@ struct Codec {
     static void pack(const Editors& e, Record& r) { logo::pack(e, r); }
     static Editors unpack(Record& r) { return logo::unpack(r); }
 };
+
+// The record's fields: key, caption, place and editor of each (records/Description.h).
+const CodecDescription<Codec>& description();
 
 }  // namespace orvanta::records::logo

@@ -67,4 +67,39 @@ std::vector<UnfitCoefficient> unfitCoefficients(const SensorInputRecord& r) {
     return unfit;
 }
 
+const CodecDescription<Codec>& description() {
+    static const CodecDescription<Codec> d = [] {
+        using E = SensorInputEditors;
+        using access::member;
+        CodecDescription<Codec> out("sensor input");
+        auto add = [&](Field f, std::string_view name, auto access) {
+            f.name = name;
+            out.add(f, access);
+        };
+        add({"channel1Type", "Sensor type", bytesAt(0), Encoding::Item, Shown::Radio, "RadioGroup16", kChannel1Types},
+            "Channel 1 sensor type", member<Codec>(&E::channel1Type));
+        add({"referenceVoltage", "U ref", bytesAt(1), Encoding::Unsigned, Shown::Spin, "SpinEdit130", {}, "V",
+             {kReferenceVoltage.min, kReferenceVoltage.max}},
+            "Channel 1 reference voltage, U ref", member<Codec>(&E::referenceVoltage));
+        add({"upperResistor", "R hi", bytesAt(2, 4), Encoding::Signed, Shown::Spin, "SpinEdit129", {}, {},
+             {kUpperResistor.min, kUpperResistor.max}},
+            "Channel 1 upper divider resistor, R hi", member<Codec>(&E::upperResistor));
+        add({"channel14Type", "Sensor type", bytesAt(kChannel14TypeOffset, 4), Encoding::Item, Shown::Radio,
+             "RadioGroup18", kChannel14Types},
+            "Channel 14 sensor type", member<Codec>(&E::channel14Type));
+        static constexpr std::array<std::string_view, 3> keys{"coefficientA", "coefficientB", "coefficientC"};
+        static constexpr std::array<std::string_view, 3> captions{"A*1000", "B*1000", "C*1000"};
+        static constexpr std::array<std::string_view, 3> names{"Channel 14 coefficient A in thousandths",
+                                                               "Channel 14 coefficient B in thousandths",
+                                                               "Channel 14 coefficient C in thousandths"};
+        static constexpr std::array<std::string_view, 3> editors{"SpinEdit110", "SpinEdit113", "SpinEdit203"};
+        for (size_t i = 0; i < 3; ++i)
+            add({keys[i], captions[i], bytesAt(static_cast<uint16_t>(kCoefficientOffset + 4 * i), 4), Encoding::Float,
+                 Shown::Spin, editors[i], {}, {}, {kCoefficient.min, kCoefficient.max}, 1000},
+                names[i], access::element<Codec>(&E::coefficients, i));
+        return out;
+    }();
+    return d;
+}
+
 }  // namespace orvanta::records::sensors

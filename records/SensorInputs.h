@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/Description.h"
+
 namespace orvanta::records::sensors {
 
 constexpr size_t kSize = 22;
@@ -68,5 +70,8 @@ struct Codec {
     static void pack(const Editors& e, Record& r) { sensors::pack(e, r); }
     static Editors unpack(Record& r) { return sensors::unpack(r); }
 };
+
+// The record's fields: key, caption, place and editor of each (records/Description.h).
+const CodecDescription<Codec>& description();
 
 }  // namespace orvanta::records::sensors

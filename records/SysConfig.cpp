@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "records/Calibration.h"
 #include "records/EditorRules.h"
 
 namespace orvanta::records::sys {
@@ -35,19 +36,20 @@ int carModelIndex(uint8_t code) {
 
 std::vector<InvalidField> invalidFields(const SysEditors& e) {
     struct Text {
-        std::string_view editor, caption;
+        std::string_view key;
         std::string text;
     };
     // The texts pack turns into numbers, in its order.
-    const Text texts[] = {{"ComboBox3", "17. HW Ver.", e.hwVersionText},
-                          {"ComboBox4", "19. LCD type", utf8Mid(e.lcdTypeText, 0, 2)},
-                          {"ComboBox8", "1. Mark and Model", utf8Mid(e.carModelText, 1, 2)}};
+    const Text texts[] = {{"hwVersion", e.hwVersionText},
+                          {"lcdType", utf8Mid(e.lcdTypeText, 0, 2)},
+                          {"carModel", utf8Mid(e.carModelText, 1, 2)}};
     std::vector<InvalidField> out;
     for (const Text& t : texts) {
         try {
             textToInt(t.text);
         } catch (const ConversionError& err) {
-            out.push_back({t.editor, t.caption, err.what()});
+            const Field& f = description().field(t.key);
+            out.push_back({f.editor, f.said(), err.what()});
         }
     }
     return out;
@@ -179,6 +181,163 @@ SysEditors limitToEditors(SysEditors e) {
     e.timeFormat = fitRadio(e.timeFormat, kTimeFormats);
     e.rightMirrorDown = fitRadio(e.rightMirrorDown, kMirrorDownModes);
     return e;
+}
+
+}  // namespace orvanta::records::sys
+
+namespace orvanta::records::sys {
+namespace {
+
+int64_t signed32(const SysRecord& r, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= uint32_t{r[at + i]} << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+void putSigned32(SysRecord& r, size_t at, int64_t v) {
+    for (size_t i = 0; i < 4; ++i) r[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+}  // namespace
+
+const CodecDescription<Codec>& description() {
+    static const CodecDescription<Codec> d = [] {
+        using E = SysEditors;
+        using R = SysRecord;
+        using access::member;
+        using access::element;
+        CodecDescription<Codec> out("system configuration");
+        std::vector<Row<Codec>> rows;
+        auto add = [&](Field f, auto access) { rows.push_back({f, access}); };
+        auto named = [](Field f, std::string_view name) {
+            f.name = name;
+            return f;
+        };
+        // A combo box whose text is packed: choosing an item also puts its text there.
+        auto itemWithText = [](int E::*index, std::string E::*text, std::span<const std::string_view> items) {
+            return std::pair{[index](const E& e, const R&) { return Value{int64_t{e.*index}}; },
+                             [index, text, items](E& e, R&, const Value& v) {
+                                 e.*index = static_cast<int>(std::get<int64_t>(v));
+                                 e.*text = e.*index >= 0 && static_cast<size_t>(e.*index) < items.size()
+                                               ? std::string(items[static_cast<size_t>(e.*index)])
+                                               : std::string();
+                             }};
+        };
+        auto figure = [](size_t at) {
+            return std::pair{[at](const E&, const R& r) { return Value{signed32(r, at)}; },
+                             [at](E&, R& r, const Value& v) { putSigned32(r, at, std::get<int64_t>(v)); }};
+        };
+
+        add({"serialNumber", "18. Serial №", bytesAt(0, 4), Encoding::Unsigned, Shown::Spin, "SpinEdit4", {}, {},
+             {kSerialRange.min, kSerialRange.max}},
+            member<Codec>(&E::serialNumber));
+        add({"hwVersion", "17. HW Ver.", bytesAt(4), Encoding::Unsigned, Shown::Text, "ComboBox3", kHwVersions},
+            member<Codec>(&E::hwVersionText));
+        add({"lcdType", "19. LCD type", bytesAt(5), Encoding::Item, Shown::List, "ComboBox4", kLcdTypes},
+            itemWithText(&E::lcdType, &E::lcdTypeText, kLcdTypes));
+        add(named({"canType", "2.", bytesAt(5), Encoding::Item, Shown::List, "ComboBox5", kCanTypes},
+                  "2. Comfort CAN type"),
+            member<Codec>(&E::canType));
+        add({"gearDisplay", "GEAR display", bytesAt(8), Encoding::Item, Shown::Radio, "RadioGroup9", kGearDisplays},
+            member<Codec>(&E::gearDisplay));
+        constexpr std::array<std::string_view, kDoorContacts.size()> doorKeys{
+            "doorOffDriver", "doorOffPassenger", "doorOffLeftRear", "doorOffRightRear", "doorOffBonnet",
+            "doorOffLuggage"};
+        for (size_t i = 0; i < kDoorContacts.size(); ++i)
+            add({doorKeys[i], kDoorContacts[i], bitsAt(9, static_cast<uint8_t>(i)), Encoding::Flag, Shown::Check,
+                 "CheckListBox5"},
+                element<Codec>(&E::ignoredDoors, i));
+        add({"distanceUnit", "Distance:", bitsAt(10, 0), Encoding::Item, Shown::Radio, "RadioGroup4", kDistanceUnits},
+            member<Codec>(&E::distance));
+        add({"volumeUnit", "Volume:", bitsAt(10, 1), Encoding::Item, Shown::Radio, "RadioGroup5", kVolumeUnits},
+            member<Codec>(&E::volume));
+        add({"temperatureUnit", "Temp.:", bitsAt(10, 2), Encoding::Item, Shown::Radio, "RadioGroup6",
+             kTemperatureUnits},
+            member<Codec>(&E::temperature));
+        add({"pressureUnit", "Pressure:", bitsAt(10, 3), Encoding::Item, Shown::Radio, "RadioGroup7", kPressureUnits},
+            member<Codec>(&E::pressure));
+        add({"consumptionUnit", "Consumption:", bitsAt(10, 4, 3), Encoding::Item, Shown::Radio, "RadioGroup8",
+             kConsumptionUnits},
+            member<Codec>(&E::consumption));
+        // Two radio buttons, RadioButton9 "Left-side door" and RadioButton10.
+        add({"driverDoor", "Driver's door", bitsAt(10, 7), Encoding::Item, Shown::Radio, "RadioButton9", kDoorSides},
+            std::pair{[](const E& e, const R&) { return Value{int64_t{e.leftSideDoor ? 1 : 0}}; },
+                      [](E& e, R&, const Value& v) { e.leftSideDoor = std::get<int64_t>(v) == 1; }});
+        add({"speedSource", "11. Speed source", bitsAt(11, 0, 4), Encoding::Item, Shown::Radio, "RadioGroup11",
+             kSpeedSources},
+            member<Codec>(&E::speedSource));
+        add({"orvantaControl", "12. Orvanta control :", bitsAt(11, 4, 4), Encoding::Item, Shown::Radio,
+             "RadioGroup10", kControls},
+            member<Codec>(&E::control));
+        add({"ignitionMode", "23. On/Off KL15 Mode", bytesAt(12), Encoding::Item, Shown::List, "ComboBox11",
+             kIgnitionModes},
+            member<Codec>(&E::ignitionMode));
+        add(named({"maxDimmer", "14. Max", bytesAt(13), Encoding::Unsigned, Shown::Spin, "SpinEdit109", {}, "%",
+                   {kDimmerRange.min, kDimmerRange.max}},
+                  "14. Max dimmer level"),
+            member<Codec>(&E::maxDimmer));
+        add({"pin35Remap", "24. 35 pin MFD (Brake fluid)* remap to ->", bytesAt(14), Encoding::Item, Shown::List,
+             "ComboBox16", kPin35Remaps},
+            member<Codec>(&E::pin35Remap));
+        add({"timeFormat", "Time format", bytesAt(15), Encoding::Item, Shown::Radio, "RadioGroup13", kTimeFormats},
+            member<Codec>(&E::timeFormat));
+        add({"autoDiagMode", "22. AutoDiag Mode", bytesAt(16), Encoding::Item, Shown::List, "ComboBox10",
+             kAutoDiagModes},
+            member<Codec>(&E::autoDiagMode));
+        add({"buttonWiring", "25. MFD Buttons **", bytesAt(18), Encoding::Item, Shown::List, "ComboBox6",
+             kButtonWirings},
+            member<Codec>(&E::buttonWiring));
+        add(named({"boostSensor", "21. Turbo", bytesAt(20), Encoding::Item, Shown::List, "ComboBox9", kBoostSensors},
+                  "21. Turbo, Boost Sensor"),
+            member<Codec>(&E::boostSensor));
+        add({"buttonRemap", "20. Remap Orvanta controll buttons / Перенос кнопок управл.", bytesAt(21),
+             Encoding::Item, Shown::List, "ComboBox1", kButtonRemaps},
+            member<Codec>(&E::buttonRemap));
+        add({"language", kStartLanguage, bytesAt(22), Encoding::Item, Shown::List, "ComboBoxEx27", kLanguages},
+            member<Codec>(&E::language));
+        add(named({"adcFirst", "15. ADC", bytesAt(23), Encoding::Unsigned, Shown::Spin, "SpinEdit5", {}, {},
+                   {kAdcRange.min, kAdcRange.max}},
+                  "15. ADC calibration, first value"),
+            member<Codec>(&E::adcFirst));
+        add(named({"adcSecond", "/", bytesAt(24), Encoding::Unsigned, Shown::Spin, "SpinEdit6", {}, {},
+                   {kAdcRange.min, kAdcRange.max}},
+                  "15. ADC calibration, second value"),
+            member<Codec>(&E::adcSecond));
+        add(named({"carModel", "1.", bytesAt(25), Encoding::Item, Shown::List, "ComboBox8", kCarModels},
+                  "1. Mark and Model"),
+            itemWithText(&E::carModel, &E::carModelText, kCarModels));
+        add({"sdBus4Bit", "SD Card 4bit buswide", bytesAt(27), Encoding::Flag, Shown::Check, "CheckBox11"},
+            std::pair{[](const E& e, const R&) { return Value{e.sdBus4Bit.value_or(false)}; },
+                      [](E& e, R&, const Value& v) { e.sdBus4Bit = std::get<bool>(v); }});
+        add({"sdSpeedDivider", "SD Speed divider", bytesAt(28), Encoding::Unsigned, Shown::Spin, "SpinEdit112", {},
+             {}, {kSdDividerRange.min, kSdDividerRange.max}},
+            std::pair{[](const E& e, const R&) { return Value{e.sdSpeedDivider.value_or(0)}; },
+                      [](E& e, R&, const Value& v) { e.sdSpeedDivider = std::get<int64_t>(v); }});
+        add({"analogFuel", "Enable analog signal fuel consumption", bytesAt(29), Encoding::Flag, Shown::Check, "Ch123"},
+            member<Codec>(&E::analogFuel));
+        // On the "User Calibration" page, whose editors a read of the record does not set.
+        add({"kmToMilesKm", "KM(look at Orvanta)", bytesAt(calibration::kKmOffset, 4), Encoding::Signed, Shown::Plain,
+             "SpinEdit128", {}, "km", {calibration::kDistanceMin, calibration::kDistanceMax}},
+            figure(calibration::kKmOffset));
+        add({"kmToMilesMiles", "ML (mileage on the standard display)", bytesAt(calibration::kMilesOffset, 4),
+             Encoding::Signed, Shown::Plain, "SpinEdit127", {}, "miles",
+             {calibration::kDistanceMin, calibration::kDistanceMax}},
+            figure(calibration::kMilesOffset));
+        add({"bcdDateTime", "BCD DateTime Format", bytesAt(38), Encoding::Flag, Shown::Check, "CheckBox42"},
+            member<Codec>(&E::bcdDateTime));
+        add({"mirrorScreen", "Mirror screen", bytesAt(39), Encoding::Flag, Shown::Check, "CheckBox45"},
+            member<Codec>(&E::mirrorScreen));
+        add({"rightMirrorDown", "Right mirror down", bytesAt(40), Encoding::Item, Shown::Radio, "RadioGroup21",
+             kMirrorDownModes},
+            member<Codec>(&E::rightMirrorDown));
+        add({"invertColors", "Invert colors", bytesAt(41), Encoding::Flag, Shown::Check, "CheckBox58"},
+            member<Codec>(&E::invertColors));
+        add({"upsideDown", "Top <-> Bottom", bytesAt(42), Encoding::Flag, Shown::Check, "CheckBox59"},
+            member<Codec>(&E::upsideDown));
+        addInRecordOrder(out, std::move(rows));
+        return out;
+    }();
+    return d;
 }
 
 }  // namespace orvanta::records::sys

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "records/Convert.h"
+#include "records/Description.h"
 #include "records/Records.h"
 
 namespace orvanta::records::sys {
@@ -174,6 +175,10 @@ inline constexpr std::array<std::string_view, 5> kControls{
 inline constexpr std::array<std::string_view, 3> kTimeFormats{"24", "12", "12AM/PM"};
 inline constexpr std::array<std::string_view, 4> kMirrorDownModes{"OFF", "Time1", "Time2", "Time3"};
 
+// RadioButton10 "Right-side driver door" and RadioButton9 "Left-side door": bit 7 of
+// byte 10 is 1 for the left side.
+inline constexpr std::array<std::string_view, 2> kDoorSides{"Right-side driver door", "Left-side door"};
+
 // CheckListBox5: item i checked sets bit i of byte 9.
 inline constexpr std::array<std::string_view, 6> kDoorContacts{"OFF Driver door",     "OFF Passenger door",
                                                                 "OFF Left rear door",  "OFF Right rear door",
@@ -269,6 +274,11 @@ struct Codec {
     static Editors unpack(Record& r) { return sys::unpack(r); }
     static std::vector<InvalidField> invalid(const Editors& e) { return invalidFields(e); }
 };
+
+// The record's fields: key, caption, place and editor of each (records/Description.h).
+// The km-to-miles figures (bytes 30 to 37), which no editor of this codec holds, are
+// read from and written to the record itself.
+const CodecDescription<Codec>& description();
 
 // The car model item whose text holds the tag of this code ("[05]", "[61]"), or -1.
 int carModelIndex(uint8_t code);

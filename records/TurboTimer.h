@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "records/BitFields.h"
+#include "records/Description.h"
 
 namespace orvanta::records::turbo {
 
@@ -26,10 +27,10 @@ constexpr Range kRpmMin{400, 1000, 30, 600};      // SpinEdit169, SpinEdit172
 
 // The two options of each half: bits 0 and 1 of its flag byte; the other bits go out 0.
 inline constexpr BitTable<4> kOptions{{
-    {"CheckBox14", 5, 0},   // cooling: do not use the brake pedal
-    {"CheckBox15", 5, 1},   // cooling: do not use the handbrake
-    {"CheckBox16", 11, 0},  // heating: do not use the brake pedal
-    {"CheckBox17", 11, 1},  // heating: do not use the handbrake
+    {"CheckBox14", 5, 0, "coolingNoBrakePedal", "do not use the brake pedal", "Cooling: do not use the brake pedal"},
+    {"CheckBox15", 5, 1, "coolingNoHandbrake", "do not use the handbrake", "Cooling: do not use the handbrake"},
+    {"CheckBox16", 11, 0, "heatingNoBrakePedal", "do not use the brake pedal", "Heat: do not use the brake pedal"},
+    {"CheckBox17", 11, 1, "heatingNoHandbrake", "do not use the handbrake", "Heat: do not use the handbrake"},
 }};
 static_assert(soundBitTable(kOptions, kSize));
 
@@ -62,5 +63,8 @@ struct Codec {
     static void pack(const Editors& e, Record& r) { turbo::pack(e, r); }
     static Editors unpack(Record& r) { return turbo::unpack(r); }
 };
+
+// The record's fields: key, caption, place and editor of each (records/Description.h).
+const CodecDescription<Codec>& description();
 
 }  // namespace orvanta::records::turbo

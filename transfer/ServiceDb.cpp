@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "records/Convert.h"
 #include "records/Rounding.h"
 #include "records/SysBackup.h"
+#include "transfer/Cp1251.h"
 
 namespace orvanta::transfer::db {
 namespace {
@@ -49,6 +51,31 @@ std::optional<ServiceItem> unpack(std::span<const uint8_t> record) {
     const auto name = r.begin() + kNameOffset;
     item.name.assign(name, std::find(name, name + kNameField, uint8_t{0}));
     return item;
+}
+
+const records::CodecDescription<Codec>& description() {
+    using namespace records;
+    static const CodecDescription<Codec> d = [] {
+        using access::member;
+        CodecDescription<Codec> out("service");
+        out.add({"serviceName", "Service item name", bytesAt(kNameOffset, kNameField), Encoding::Text, Shown::Text,
+                 "Edit14"},
+                [](const ServiceItem& e, const ServiceRecord&) { return Value{toUtf8(cp1251::decode(e.name))}; },
+                [](ServiceItem& e, ServiceRecord&, const Value& v) {
+                    e.name = cp1251::encode(toUtf16(std::get<std::string>(v))).bytes;
+                });
+        out.add({"distanceKm", "Distance Km", bytesAt(4, 4), Encoding::Unsigned, Shown::Spin, "SpinEdit120", {}, "km",
+                 {kKmMin, kKmMax}},
+                member<Codec>(&ServiceItem::distance));
+        out.add({"motorHours", "Time Motor hours", bytesAt(8, 2), Encoding::Unsigned, Shown::Spin, "SpinEdit121", {},
+                 {}, {0, kHoursMax}},
+                member<Codec>(&ServiceItem::hours));
+        out.add({"days", "Days", bytesAt(10, 2), Encoding::Unsigned, Shown::Spin, "SpinEdit123", {}, {},
+                 {0, kDaysMax}},
+                member<Codec>(&ServiceItem::days));
+        return out;
+    }();
+    return d;
 }
 
 size_t recordCount(size_t size) {

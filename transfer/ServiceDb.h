@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "records/Description.h"
+
 namespace orvanta::transfer::db {
 
 constexpr size_t kRecordSize = 128;
@@ -41,6 +43,17 @@ ServiceRecord pack(const ServiceItem& item);
 // The item of a record; none when the magic is not kMagic. A record cut short by the end
 // of its file reads its missing bytes as zeros.
 std::optional<ServiceItem> unpack(std::span<const uint8_t> record);
+
+// One record as a codec: an item without the mark reads as an empty item.
+struct Codec {
+    using Record = ServiceRecord;
+    using Editors = ServiceItem;
+    static void pack(const Editors& e, Record& r) { r = db::pack(e); }
+    static Editors unpack(Record& r) { return db::unpack(r).value_or(ServiceItem{}); }
+};
+
+// The record's fields: serviceName, distanceKm, motorHours, days (the mark is no field).
+const records::CodecDescription<Codec>& description();
 
 // Records in a file of `size` bytes: size / 128 to the nearest, halves to even (0 to 64
 // bytes hold none; 192 bytes hold two, the second cut short).

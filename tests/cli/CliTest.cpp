@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "cli/Commands.h"
-#include "cli/ConfigChanges.h"
 #include "cli/RecordCatalogue.h"
 #include "cli/Transfers.h"
 #include "connection/Frames.h"
 #include "connection/Requests.h"
+#include "records/SysConfig.h"
 #include "serial/TnrComm.h"
 #include "sim/PtyServer.h"
 #include "sim/Ser2netBridge.h"
@@ -245,8 +245,8 @@ TEST_F(CliTest, InfoPrintsCapacitiesAndVersionsAndEndsWithTheExitFrame) {
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_TRUE(contains(json.out, "{\n      \"disk\": \"SD card\",\n      \"megabytes\": 64,\n      \"present\": true\n    }"))
         << json.out;
-    EXPECT_TRUE(contains(json.out, "\"version\": \"Orvanta HW 7.85 \",\n  \"versionDate\": \" 2026-02-22\"\n}\n"))
-        << json.out;
+    EXPECT_TRUE(contains(json.out, "\"version\": \"Orvanta HW 7.85\",\n  \"versionDate\": \"2026-02-22\"\n}\n"))
+        << "the module's texts without their blanks: " << json.out;
 }
 
 TEST_F(CliTest, BackupWritesTheModulesConfiguration) {
@@ -280,9 +280,9 @@ TEST_F(CliTest, RestoreListsTheChangesThenWritesOnlyWhenAllowed) {
     writeFile(file, bytesOf(wanted));
     const std::string changes =
         "Changes to the module's configuration:\n"
-        "  Serial number: 712345 -> 1\n"
-        "  Temperature unit: °C -> °F\n"
-        "  Car model: [61] VW Golf5 -> [05] VW Polo 4 (immo3)\n"
+        "  18. Serial №: 712345 -> 1\n"
+        "  Temp.: °C -> °F\n"
+        "  1. Mark and Model: [61] VW Golf5 -> [05] VW Polo 4 (immo3)\n"
         "  Bytes no field shows (47): 239 -> 17\n";
 
     // No terminal, no --yes: the changes are shown, nothing is written.
@@ -358,15 +358,16 @@ TEST_F(CliTest, ReadAndWriteEveryRecord) {
         const char* field;  // a field of --json as the module's record gives it
     };
     const Case cases[] = {
-        {"coding", "\"speedLimit\": 90,"},
-        {"logo", "\"welcomeSeconds\": 5"},
-        {"gears", "\"ratios\": [91, 61, 40, 33, 28, 24],\n    \"speedsAt2000Rpm\": [22, 33, 50, 61, 71, 83]"},
-        {"turbo-timer", "\"cooling\": {\n      \"enabled\": true,\n      \"time\": 90,"},
-        {"calibration", "\"row\": \"Torque Nm\",\n        \"new\": 100,\n        \"old\": 100"},
+        {"coding", "\"speedLimit\": true,\n    \"tirePressure\": false,"},
+        {"logo", "\"screenSaverType\": \"Image\",\n    \"goodbyeSeconds\": 5,\n    \"welcomeSeconds\": 5\n"},
+        {"gears", "\"gearRatio6\": 24\n  },\n  \"derived\": {\n    \"gearSpeed1\": 22,\n    \"gearSpeed2\": 33,\n"
+                  "    \"gearSpeed3\": 50,\n    \"gearSpeed4\": 61,\n    \"gearSpeed5\": 71,\n    \"gearSpeed6\": 83\n"},
+        {"turbo-timer", "\"coolingTime\": 90,\n    \"coolingTemperature\": 90,\n    \"coolingEnabled\": true,"},
+        {"calibration", "\"egtOld\": 100\n  },\n  \"derived\": {\n    \"torqueK\": \"1.0000\","},
         {"sensor-inputs", "\"channel1Type\": \"Oil pressure sensor(R 0..10 bar)\",\n    \"referenceVoltage\": 5,"},
-        {"desktop", "\"page\": 1,\n        \"on\": true,\n        \"type\": \"4 rectangular\","},
-        {"polling", "\"unit\": \"ECU motor [1]\",\n        \"groups\": [1, 2, 3, 4, 5, 6, 7, 8]"},
-        {"diag-params", "\"value\": \"Oil temp.\",\n        \"inUse\": true,\n        \"unit\": \"01  Engine\","},
+        {"desktop", "\"page1Type\": \"4 rectangular\",\n    \"page1Item1\": 2,"},
+        {"polling", "\"ecuMotorGroup1\": 1,\n    \"ecuMotorGroup2\": 2,"},
+        {"diag-params", "\"oilTempInUse\": true,\n    \"oilTempUnit\": \"01  Engine\","},
     };
     ASSERT_EQ(std::size(cases), cli::recordKinds().size());
     for (const Case& c : cases) {
@@ -376,13 +377,14 @@ TEST_F(CliTest, ReadAndWriteEveryRecord) {
         EXPECT_EQ(kind->size, kind->requests->size) << "the codec's record is the catalogue's reply";
         const Bytes held = heldRecord(state(), c.name);
 
-        // --json: the record's bytes and its fields by name.
+        // --json: the record's bytes and its fields by their keys, never by an editor's name.
         CliResult r = runAt({"read", c.name, "--json"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(contains(r.out, "\"record\": \"" + std::string(c.name) + "\",\n  \"size\": " +
                                         std::to_string(held.size()) + ",\n  \"bytes\": \"" + connection::hexBytes(held) + "\""))
             << r.out;
         EXPECT_TRUE(contains(r.out, c.field)) << r.out;
+        EXPECT_FALSE(contains(r.out, "CheckBox") || contains(r.out, "SpinEdit")) << r.out;
 
         // write: other bytes go out with the record's save request and come back on a read.
         Bytes other = held;
@@ -849,23 +851,23 @@ TEST_F(CliTest, InterruptedTransfersSendTheExitFrameAndLeaveFilesWhole) {
 }
 
 TEST(ConfigChanges, OddBytesAreNamedAndNothingDiffersUnmentioned) {
+    const auto& config = records::sys::description();
     records::SysRecord a = sim::ModuleState::defaults().sys;
     records::SysRecord b = a;
-    EXPECT_TRUE(cli::configChanges(a, b).empty());
+    EXPECT_TRUE(records::diff(config, a, b).empty());
     // A gear display byte past the list shows as its first item: the byte is still named.
     b[8] = 9;
-    auto c = cli::configChanges(a, b);
+    auto c = records::diff(config, a, b);
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0].field, "Bytes no field shows (8)");
     EXPECT_EQ(c[0].from + "|" + c[0].to, "0|9");
     b = a;
     b[16] = 99;   // an AutoDiag mode the list lacks
     b[30] = 0xE9;  // km-to-miles figures
-    c = cli::configChanges(a, b);
+    c = records::diff(config, a, b);
     ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[0].field + ": " + c[0].from + " -> " + c[0].to, "AutoDiag mode: 3 - ECU (1) -> (unknown value 99)");
-    EXPECT_EQ(c[1].field + ": " + c[1].from + " -> " + c[1].to,
-              "Km-to-miles correction: 1000 km = 621 miles -> 1001 km = 621 miles");
+    EXPECT_EQ(c[0].field + ": " + c[0].from + " -> " + c[0].to, "22. AutoDiag Mode: 3 - ECU (1) -> (unknown value 99)");
+    EXPECT_EQ(c[1].field + ": " + c[1].from + " -> " + c[1].to, "KM(look at Orvanta): 1000 km -> 1001 km");
 }
 
 }  // namespace

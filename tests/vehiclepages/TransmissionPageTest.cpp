@@ -3,6 +3,7 @@
 // and come back.
 #include <gtest/gtest.h>
 
+#include "records/Gears.h"
 #include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
@@ -116,6 +117,29 @@ TEST_F(TransmissionPageTest, AReadShowsTheModulesRatiosAndTheNextSaveSendsThemBa
     h.click("BitBtn25");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x0D, 0x23, 0x5A, 0x00, 0x96, 0x00, 0x2C, 0x00, 0x3D, 0x00,
                                                     0x0C, 0x00, 0xC8, 0x00}));
+}
+
+// The sixth gear starts at 84 km/h with the ratio value 24, whose speed is Round(2000 / 24)
+// = 83. A read of 24 leaves the ratio editor as it was, yet the speed follows the value
+// read: the window shows what "orvanta read gears --json" derives from the same bytes.
+TEST_F(TransmissionPageTest, AReadShowsTheSpeedsTheCommandLineDerives) {
+    ASSERT_TRUE(h.connect());
+    std::array<uint8_t, 6> ratios{};
+    h.sim().withState([&](sim::ModuleState& s) { ratios = s.gears; });
+    ASSERT_EQ(ratios, (std::array<uint8_t, 6>{91, 61, 40, 33, 28, 24}));
+    EXPECT_EQ(gear(5), (std::pair{84, 24}));
+    h.click("BitBtn24");
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));
+    test::settle(h);
+    const int speeds[6] = {22, 33, 50, 61, 71, 83};
+    const auto& d = records::gears::description();
+    const auto derived = d.shownValues(ratios);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(gear(i), (std::pair{speeds[i], int(ratios[i])})) << "gear " << i + 1;
+        const auto cli = d.derived()[i].compute(d, derived);
+        ASSERT_TRUE(cli);
+        EXPECT_EQ(std::get<int64_t>(*cli), speeds[i]) << "gear " << i + 1;
+    }
 }
 
 }  // namespace

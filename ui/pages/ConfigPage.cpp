@@ -34,6 +34,18 @@ namespace sys = records::sys;
 
 std::string u(const QString& s) { return s.toStdString(); }
 
+// Captions and editor names as the record's description gives them.
+const records::Field& field(std::string_view key) { return sys::description().field(key); }
+QString caption(std::string_view key) { return q(field(key).caption); }
+QString editorName(std::string_view key) { return q(field(key).editor); }
+QCheckBox* checkFor(std::string_view key, QWidget* parent) { return makeCheck(editorName(key), caption(key), parent); }
+RadioGroup* radioFor(std::string_view key, int columns, QWidget* parent) {
+    const records::Field& f = field(key);
+    QStringList list;
+    for (std::string_view item : f.items) list << q(item);
+    return new RadioGroup(q(f.editor), q(f.caption), list, columns, parent);
+}
+
 ComboBox* listBox(const char* name, const QStringList& list, std::string_view startText, QWidget* parent) {
     // Only the hardware version is typed into; the other boxes pick from their list.
     auto* b = new ComboBox(name, list, q(startText), false, parent);
@@ -171,9 +183,9 @@ QWidget* ConfigPage::buildVehicle() {
     language_ = listBox("ComboBoxEx27", items(sys::kLanguages), sys::kStartLanguage, g);
     for (int i = 0; i < language_->count(); ++i) language_->setItemIcon(i, flags::languageIcon(i));
     language_->setIconSize(QSize(24, 16));
-    grid->addWidget(makeLabel("CaptionCarModel", "1.", g), 0, 0);
+    grid->addWidget(makeLabel("CaptionCarModel", caption("carModel"), g), 0, 0);
     grid->addWidget(carModel_, 0, 1);
-    grid->addWidget(makeLabel("CaptionCanType", "2.", g), 1, 0);
+    grid->addWidget(makeLabel("CaptionCanType", caption("canType"), g), 1, 0);
     grid->addWidget(canType_, 1, 1);
     grid->addWidget(language_, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -185,13 +197,13 @@ QWidget* ConfigPage::buildUnits() {
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
-    distance_ = new RadioGroup("RadioGroup4", "Distance:", items(sys::kDistanceUnits), 2, g);
+    distance_ = radioFor("distanceUnit", 2, g);
     ctx_.shared.distanceUnit = distance_;
-    volume_ = new RadioGroup("RadioGroup5", "Volume:", items(sys::kVolumeUnits), 2, g);
-    temperature_ = new RadioGroup("RadioGroup6", "Temp.:", items(sys::kTemperatureUnits), 2, g);
-    pressure_ = new RadioGroup("RadioGroup7", "Pressure:", items(sys::kPressureUnits), 2, g);
-    consumption_ = new RadioGroup("RadioGroup8", "Consumption:", items(sys::kConsumptionUnits), 2, g);
-    timeFormat_ = new RadioGroup("RadioGroup13", "Time format", items(sys::kTimeFormats), 3, g);
+    volume_ = radioFor("volumeUnit", 2, g);
+    temperature_ = radioFor("temperatureUnit", 2, g);
+    pressure_ = radioFor("pressureUnit", 2, g);
+    consumption_ = radioFor("consumptionUnit", 2, g);
+    timeFormat_ = radioFor("timeFormat", 3, g);
     grid->addWidget(distance_, 0, 0);
     grid->addWidget(volume_, 0, 1);
     grid->addWidget(temperature_, 1, 0);
@@ -202,13 +214,13 @@ QWidget* ConfigPage::buildUnits() {
 }
 
 QWidget* ConfigPage::buildDoorSide() {
-    auto* g = makeGroup("GroupBoxDoorSide", "Driver's door", this);
+    auto* g = makeGroup("GroupBoxDoorSide", caption("driverDoor"), this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(0);
-    leftDoor_ = new QRadioButton("Left-side door", g);
-    leftDoor_->setObjectName("RadioButton9");
-    rightDoor_ = new QRadioButton("Right-side driver door", g);
+    leftDoor_ = new QRadioButton(q(sys::kDoorSides[1]), g);
+    leftDoor_->setObjectName(editorName("driverDoor"));
+    rightDoor_ = new QRadioButton(q(sys::kDoorSides[0]), g);
     rightDoor_->setObjectName("RadioButton10");
     // The two always show opposite sides: a click on one clears the other.
     doorSide_ = new QButtonGroup(g);
@@ -218,7 +230,7 @@ QWidget* ConfigPage::buildDoorSide() {
     rightDoorLabel_->setObjectName("Label95");
     rightDoorLabel_->setCursor(Qt::PointingHandCursor);
     rightDoorLabel_->setIndent(22);
-    rightDoorLabel_->setToolTip("Right-side driver door");
+    rightDoorLabel_->setToolTip(q(sys::kDoorSides[0]));
     connect(rightDoorLabel_, &ClickableLabel::clicked, rightDoor_, [this] { rightDoor_->click(); });
     grid->addWidget(leftDoor_, 0, 0);
     grid->addWidget(rightDoor_, 1, 0);
@@ -229,11 +241,11 @@ QWidget* ConfigPage::buildDoorSide() {
 QWidget* ConfigPage::buildSource() {
     auto* w = new QWidget(this);
     auto* v = column(w);
-    speedSource_ = new RadioGroup("RadioGroup11", "11. Speed source", items(sys::kSpeedSources), 1, w);
+    speedSource_ = radioFor("speedSource", 1, w);
     speedSource_->setItemIndex(0);
-    control_ = new RadioGroup("RadioGroup10", "12. Orvanta control :", items(sys::kControls), 1, w);
+    control_ = radioFor("orvantaControl", 1, w);
     control_->setItemIndex(0);
-    gearDisplay_ = new RadioGroup("RadioGroup9", "GEAR display", items(sys::kGearDisplays), 2, w);
+    gearDisplay_ = radioFor("gearDisplay", 2, w);
     v->addWidget(speedSource_);
     v->addWidget(control_);
     v->addWidget(gearDisplay_);
@@ -251,17 +263,17 @@ QWidget* ConfigPage::buildLight() {
     maxDimmer_ = new SpinEdit("SpinEdit109", sys::kDimmerRange.min, sys::kDimmerRange.max, 100, sys::kDimmerStep, g);
     adcFirst_ = new SpinEdit("SpinEdit5", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
     adcSecond_ = new SpinEdit("SpinEdit6", sys::kAdcRange.min, sys::kAdcRange.max, sys::kAdcRange.min, 1, g);
-    kit::name(maxDimmer_, "14. Max dimmer level, %");
-    kit::name(adcFirst_, "15. ADC calibration, first value");
-    kit::name(adcSecond_, "15. ADC calibration, second value");
+    kit::name(maxDimmer_, q(field("maxDimmer").said()) + ", " + q(field("maxDimmer").unit));
+    kit::name(adcFirst_, q(field("adcFirst").said()));
+    kit::name(adcSecond_, q(field("adcSecond").said()));
     for (SpinEdit* s : {maxDimmer_, adcFirst_, adcSecond_}) s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    grid->addWidget(makeLabel("CaptionDimmer", "14. Max", g), 0, 0);
+    grid->addWidget(makeLabel("CaptionDimmer", caption("maxDimmer"), g), 0, 0);
     grid->addWidget(maxDimmer_, 0, 1);
-    grid->addWidget(makeLabel("CaptionDimmerUnit", "%", g), 0, 2);
+    grid->addWidget(makeLabel("CaptionDimmerUnit", q(field("maxDimmer").unit), g), 0, 2);
     grid->addWidget(makeLabel("CaptionDimmerLevel", "Dimmer Level", g), 0, 3, 1, 2);
-    grid->addWidget(makeLabel("CaptionAdc", "15. ADC", g), 1, 0);
+    grid->addWidget(makeLabel("CaptionAdc", caption("adcFirst"), g), 1, 0);
     grid->addWidget(adcFirst_, 1, 1);
-    grid->addWidget(makeLabel("CaptionAdcSeparator", "/", g), 1, 2, Qt::AlignCenter);
+    grid->addWidget(makeLabel("CaptionAdcSeparator", caption("adcSecond"), g), 1, 2, Qt::AlignCenter);
     grid->addWidget(adcSecond_, 1, 3);
     grid->addWidget(makeLabel("CaptionAdcCalibration", "calibration", g), 2, 1, 1, 3);
     grid->setColumnStretch(4, 1);
@@ -293,11 +305,11 @@ QWidget* ConfigPage::buildHardware() {
     serialNumber_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lcdType_ = listBox("ComboBox4", items(sys::kLcdTypes), sys::kLcdTypes[0], g);
     ctx_.shared.lcdTypes = lcdType_;
-    grid->addWidget(makeLabel("CaptionHwVersion", "17. HW Ver.", g), 0, 0);
+    grid->addWidget(makeLabel("CaptionHwVersion", caption("hwVersion"), g), 0, 0);
     grid->addWidget(hwVersion_, 0, 1, Qt::AlignLeft);
-    grid->addWidget(makeLabel("CaptionSerial", "18. Serial №", g), 1, 0);
+    grid->addWidget(makeLabel("CaptionSerial", caption("serialNumber"), g), 1, 0);
     grid->addWidget(serialNumber_, 1, 1, Qt::AlignLeft);
-    grid->addWidget(makeLabel("CaptionLcdType", "19. LCD type", g), 2, 0);
+    grid->addWidget(makeLabel("CaptionLcdType", caption("lcdType"), g), 2, 0);
     grid->addWidget(lcdType_, 2, 1);
     grid->setColumnStretch(1, 1);
     return g;
@@ -314,12 +326,12 @@ QWidget* ConfigPage::buildInputs() {
     ignitionMode_ = listBox("ComboBox11", items(sys::kIgnitionModes), sys::kStartIgnition, g);
     pin35Remap_ = listBox("ComboBox16", items(sys::kPin35Remaps), sys::kStartPin35, g);
     buttonWiring_ = listBox("ComboBox6", items(sys::kButtonWirings), sys::kStartButtonWiring, g);
-    addAbove(v, "20. Remap Orvanta controll buttons / Перенос кнопок управл.", buttonRemap_);
-    addAbove(v, "21. Turbo", boostSensor_, "Boost Sensor");
-    addAbove(v, "22. AutoDiag Mode", autoDiagMode_);
-    addAbove(v, "23. On/Off KL15 Mode", ignitionMode_);
-    addAbove(v, "24. 35 pin MFD (Brake fluid)* remap to ->", pin35Remap_);
-    addAbove(v, "25. MFD Buttons **", buttonWiring_);
+    addAbove(v, caption("buttonRemap"), buttonRemap_);
+    addAbove(v, caption("boostSensor"), boostSensor_, "Boost Sensor");
+    addAbove(v, caption("autoDiagMode"), autoDiagMode_);
+    addAbove(v, caption("ignitionMode"), ignitionMode_);
+    addAbove(v, caption("pin35Remap"), pin35Remap_);
+    addAbove(v, caption("buttonWiring"), buttonWiring_);
     return g;
 }
 
@@ -328,9 +340,9 @@ QWidget* ConfigPage::buildOptions() {
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(3);
-    analogFuel_ = makeCheck("Ch123", "Enable analog signal fuel consumption", g);
-    bcdDateTime_ = makeCheck("CheckBox42", "BCD DateTime Format", g);
-    rightMirrorDown_ = new RadioGroup("RadioGroup21", "Right mirror down", items(sys::kMirrorDownModes), 2, g);
+    analogFuel_ = checkFor("analogFuel", g);
+    bcdDateTime_ = checkFor("bcdDateTime", g);
+    rightMirrorDown_ = radioFor("rightMirrorDown", 2, g);
     v->addWidget(analogFuel_);
     v->addWidget(bcdDateTime_);
     v->addWidget(rightMirrorDown_);
@@ -343,9 +355,9 @@ QWidget* ConfigPage::buildScreen() {
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setVerticalSpacing(2);
     horizontalScreen_ = makeCheck("CheckBox53", "Horizontal screen ", g);
-    mirrorScreen_ = makeCheck("CheckBox45", "Mirror screen", g);
-    invertColors_ = makeCheck("CheckBox58", "Invert colors", g);
-    upsideDown_ = makeCheck("CheckBox59", "Top <-> Bottom", g);
+    mirrorScreen_ = checkFor("mirrorScreen", g);
+    invertColors_ = checkFor("invertColors", g);
+    upsideDown_ = checkFor("upsideDown", g);
     grid->addWidget(horizontalScreen_, 0, 0);
     grid->addWidget(mirrorScreen_, 0, 1);
     grid->addWidget(invertColors_, 1, 0);

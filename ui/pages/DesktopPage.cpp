@@ -66,9 +66,13 @@ constexpr std::array<EditorCaptions, 4> kCaptions{{
     {"Two graphs", {"Left graph", "Right graph", "", ""}, {{{0, 0}, {0, 1}, {0, 0}, {0, 0}}}},
 }};
 
-constexpr std::array<const char*, 6> kCornerNames{"Top left", "Top right", "Bottom left, upper line",
-                                                  "Bottom right, upper line", "Bottom left, lower line",
-                                                  "Bottom right, lower line"};
+// The record's fields, by key: captions and editor names.
+const records::Field& field(std::string_view key) { return dt::description().field(key); }
+
+// The six corner values in the record's order, as its description names them.
+constexpr std::array<std::string_view, 6> kCornerKeys{"cornerTopLeft",          "cornerTopRight",
+                                                      "cornerBottomLeftUpper",  "cornerBottomRightUpper",
+                                                      "cornerBottomLeftLower",  "cornerBottomRightLower"};
 
 // "OpenDialog1": the desktop backup files, in the folder they are saved to.
 OpenDialogSettings desktopBackupDialog(const QString& folder) {
@@ -143,7 +147,8 @@ private:
         connect(pageList_, &QListWidget::itemClicked, this, [this] { showSelectedPage(); });
         left->addWidget(pageList_);
 
-        type_ = new RadioGroup("RadioGroup12", "Page type/ тип страницы", items(dt::kPageTypes), 1, this);
+        type_ = new RadioGroup(q(field("page1Type").editor), q(field("page1Type").caption), items(dt::kPageTypes), 1,
+                               this);
         // The column is as wide as the group's caption needs, no wider.
         const int columnWidth = type_->fontMetrics().horizontalAdvance(type_->title()) + 40;
         type_->setFixedWidth(columnWidth);
@@ -194,8 +199,8 @@ private:
         ed.title = box(info.titleBox, info.lowerCaseTitles ? items(dt::kTitleModesLower) : items(dt::kTitleModes),
                        what + ": title line", page);
         ed.main = box(info.mainBox, listOf(info.mainList), what + ": main value", page);
-        kit::addRow(top, 0, "Title line", ed.title);
-        kit::addRow(top, 1, "Main value", ed.main);
+        kit::addRow(top, 0, q(field("page1TitleLine").caption), ed.title);
+        kit::addRow(top, 1, q(field("page1MainValue").caption), ed.main);
         top->setColumnStretch(2, 1);
         v->addLayout(top);
 
@@ -225,13 +230,13 @@ private:
     }
 
     QGroupBox* buildCorners() {
-        auto* corners = makeGroup("GroupBoxCorners", "Corner values (all pages)", this);
+        auto* corners = makeGroup("GroupBoxCorners", q(field(kCornerKeys[0]).caption), this);
         auto* c = new QGridLayout(corners);
         c->setContentsMargins(8, 10, 8, 8);
         c->setHorizontalSpacing(8);
         for (size_t i = 0; i < corners_.size(); ++i)
-            corners_[i] = box(QString("ComboBoxEx%1").arg(i + 1).toStdString(), items(dt::kCornerList),
-                              "Corner value, " + QString(kCornerNames[i]).toLower(), corners);
+            corners_[i] = box(field(kCornerKeys[i]).editor, items(dt::kCornerList), q(field(kCornerKeys[i]).said()),
+                              corners);
         // Laid out as they sit on the module's screen.
         c->addWidget(new QLabel("Left", corners), 0, 1);
         c->addWidget(new QLabel("Right", corners), 0, 2);

@@ -18,6 +18,8 @@ using kit::items;
 
 namespace sensors = records::sensors;
 
+const records::Field& field(std::string_view key) { return sensors::description().field(key); }
+
 QString floatText(float f) {
     if (std::isnan(f)) return "not a number";
     if (std::isinf(f)) return f > 0 ? "infinity" : "minus infinity";
@@ -58,24 +60,24 @@ ExtendedPage::ExtendedPage(PageContext& ctx, QWidget* parent) : QWidget(parent),
 QWidget* ExtendedPage::buildChannel14() {
     QGroupBox* g = makeGroup("GroupBoxAdc14", "ADC  channel 14 [Orvanta v7.8.x 28pin, v7.9 33pin ]", this);
     auto* c = new QVBoxLayout(g);
-    channel14Type_ = new RadioGroup("RadioGroup18", "Sensor type", items(sensors::kChannel14Types), 1, g);
+    const records::Field& type = field("channel14Type");
+    channel14Type_ = new RadioGroup(q(type.editor), q(type.caption), items(sensors::kChannel14Types), 1, g);
     channel14Type_->setItemIndex(0);
-    channel14Type_->setAccessibleName("Channel 14 sensor type");
+    channel14Type_->setAccessibleName(q(type.said()));
     c->addWidget(channel14Type_);
     auto* formula = new QLabel("F=A*U*U + B*U + C", g);
     formula->setFont(boldFont(formula));
     c->addWidget(formula);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
-    constexpr std::array<const char*, 3> names{"SpinEdit110", "SpinEdit113", "SpinEdit203"};
     const auto range = sensors::kCoefficient;
     for (size_t i = 0; i < 3; ++i) {
-        const QString letter = q(sensors::kCoefficientNames[i]);
-        SpinEdit* s = kit::spin(names[i], range.min, range.max, range.start, 1, g);
+        const records::Field& f = field(std::string("coefficient") + std::string(sensors::kCoefficientNames[i]));
+        SpinEdit* s = kit::spin(q(f.editor), range.min, range.max, range.start, 1, g);
         s->setMinimumWidth(90);
-        s->setAccessibleName("Channel 14 coefficient " + letter + " in thousandths");
+        s->setAccessibleName(q(f.said()));
         coefficients_[i] = s;
-        kit::addRow(grid, static_cast<int>(i), letter + "*1000", s);
+        kit::addRow(grid, static_cast<int>(i), q(f.caption), s);
     }
     grid->setColumnStretch(2, 1);
     c->addLayout(grid);
@@ -86,21 +88,24 @@ QWidget* ExtendedPage::buildChannel14() {
 QWidget* ExtendedPage::buildChannel1() {
     QGroupBox* g = makeGroup("GroupBoxAdc1", "ADC  channel 1 [Orvanta v7.8.x 29pin, v7.9 34pin ]", this);
     auto* c = new QVBoxLayout(g);
-    channel1Type_ = new RadioGroup("RadioGroup16", "Sensor type", items(sensors::kChannel1Types), 1, g);
+    const records::Field& type = field("channel1Type");
+    channel1Type_ = new RadioGroup(q(type.editor), q(type.caption), items(sensors::kChannel1Types), 1, g);
     channel1Type_->setItemIndex(0);
-    channel1Type_->setAccessibleName("Channel 1 sensor type");
+    channel1Type_->setAccessibleName(q(type.said()));
     c->addWidget(channel1Type_);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
     const auto rhi = sensors::kUpperResistor;
     const auto uref = sensors::kReferenceVoltage;
-    upperResistor_ = kit::spin("SpinEdit129", rhi.min, rhi.max, rhi.start, 1, g);
+    const records::Field& resistor = field("upperResistor");
+    const records::Field& reference = field("referenceVoltage");
+    upperResistor_ = kit::spin(q(resistor.editor), rhi.min, rhi.max, rhi.start, 1, g);
     upperResistor_->setMinimumWidth(90);
-    upperResistor_->setAccessibleName("Channel 1 upper divider resistor, R hi");
-    referenceVoltage_ = kit::spin("SpinEdit130", uref.min, uref.max, uref.start, 1, g);
-    referenceVoltage_->setAccessibleName("Channel 1 reference voltage, U ref");
-    kit::addRow(grid, 0, "R hi", upperResistor_);
-    kit::addRow(grid, 1, "U ref", referenceVoltage_);
+    upperResistor_->setAccessibleName(q(resistor.said()));
+    referenceVoltage_ = kit::spin(q(reference.editor), uref.min, uref.max, uref.start, 1, g);
+    referenceVoltage_->setAccessibleName(q(reference.said()));
+    kit::addRow(grid, 0, q(resistor.caption), upperResistor_);
+    kit::addRow(grid, 1, q(reference.caption), referenceVoltage_);
     grid->setColumnStretch(2, 1);
     c->addLayout(grid);
     c->addStretch(1);

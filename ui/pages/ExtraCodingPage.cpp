@@ -32,7 +32,14 @@ void noField(QCheckBox* c) {
     c->setToolTip("Not part of the module's extra coding: neither read nor saved.");
 }
 
-using Checks = std::vector<std::pair<const char*, const char*>>;
+// A check box: its object name and caption; those of the record's fields come from its
+// description, by key.
+using Check = std::pair<QString, QString>;
+using Checks = std::vector<Check>;
+
+const records::Field& fieldOf(std::string_view key) { return coding::description().field(key); }
+Check field(std::string_view key) { return {q(fieldOf(key).editor), q(fieldOf(key).caption)}; }
+QString caption(std::string_view key) { return q(fieldOf(key).caption); }
 
 QGroupBox* checkGroup(const QString& name, const QString& caption, const Checks& checks, int columns,
                       QWidget* parent) {
@@ -50,26 +57,26 @@ QGroupBox* checkGroup(const QString& name, const QString& caption, const Checks&
 
 QGroupBox* buildWarnings(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = checkGroup("GroupBoxWarnings", "Warnings",
-                              {{"CheckBox74", "Brake Pads"},
-                               {"CheckBox75", "Wash flude level"},
-                               {"CheckBox62", "Brake flude level"},
-                               {"CheckBox66", "Hand Brake"},
-                               {"CheckBox73", "Tire pressure"},
-                               {"CheckBox61", "Opening the bonnet"},
-                               {"CheckBox68", "Real-time Mininum oil press. icon"},
-                               {"CheckBox76", "Seat belt warning"},
-                               {"CheckBox72", "No/Half FIS Oil Level Warn."},
-                               {"CheckBox77", "Full FIS Oil Level Warn."},
-                               {"CheckBox82", "Fault head or reverse light lamp"},
-                               {"CheckBox83", "Fault brake light lamp"},
-                               {"CheckBox5", "Fault headlight range control"},
-                               {"CheckBox19", "Tank tightness, Refuiling"},
-                               {"CheckBox20", "Ice (snowflake) warning"},
-                               {"CheckBox27", "Airbag off warning"},
+                              {field("brakePads"),
+                               field("washFluidLevel"),
+                               field("brakeFluidLevel"),
+                               field("handBrake"),
+                               field("tirePressure"),
+                               field("bonnetOpen"),
+                               field("minimumOilPressureIcon"),
+                               field("seatBeltWarning"),
+                               field("halfFisOilLevelWarning"),
+                               field("fullFisOilLevelWarning"),
+                               field("headOrReverseLampFault"),
+                               field("brakeLampFault"),
+                               field("headlightRangeFault"),
+                               field("tankTightness"),
+                               field("iceWarning"),
+                               field("airbagOffWarning"),
                                {"CheckBox85", "Open Tank "},
-                               {"CheckBox48", "Coolant low level"},
-                               {"CheckBox49", "Low Oil level"},
-                               {"CheckBox63", "Turn off repeated messages"},
+                               field("coolantLowLevel"),
+                               field("lowOilLevel"),
+                               field("repeatedMessagesOff"),
                                {"CheckBox50", "Xmas congratulations"},
                                {"CheckBox51", "New Year congratulations"}},
                               2, parent);
@@ -86,25 +93,25 @@ QGroupBox* buildWarnings(PageContext& ctx, QWidget* parent) {
 
 QGroupBox* buildOptions(QWidget* parent) {
     QGroupBox* g = checkGroup("GroupBoxOptions", "Vehicle options",
-                              {{"CheckBox69", "Mirrors Heater"},
-                               {"CheckBox78", "Together mirrors move "},
+                              {field("mirrorsHeater"),
+                               field("mirrorsMoveTogether"),
                                {"CheckBox56", "Mirror folding"},
-                               {"CheckBox71", "IMMO active"},
-                               {"CheckBox79", "without clutch sensor IMMO2"},
-                               {"CheckBox84", "IMMO2 1J0 CCM Tempomat GRA "},
-                               {"CheckBox81", "Tempomat GRA Cruise Control"},
-                               {"CheckBox8", "IMMO2 Fault coolant from LED "},
-                               {"CheckBox9", "IMMO2 Wash fluid level from LED "},
-                               {"CheckBox18", "High beam indicator from LED "},
-                               {"CheckBox80", "Fuel consumption *2 (A4 B7)"},
-                               {"CheckBox23", "CAN Parktronic (A6/A8)"},
-                               {"CheckBox24", "Show distance "},
-                               {"CheckBox25", "Front + Rear "},
-                               {"CheckBox35", "Invert Wash sensor (Audi A6 C5)"},
-                               {"CheckBox36", "2 pin Orvanta - Fog lamps control"},
-                               {"CheckBox43", "Oil temp. directly from G266 sensor "},
-                               {"CheckBox54", "Hide gears gearbox"},
-                               {"CheckBox60", "The arrow test"}},
+                               field("immoActive"),
+                               field("noClutchSensorImmo2"),
+                               field("immo2CcmCruiseControl"),
+                               field("cruiseControl"),
+                               field("immo2CoolantFromLed"),
+                               field("immo2WashFluidFromLed"),
+                               field("highBeamFromLed"),
+                               field("doubleFuelConsumption"),
+                               field("canParktronic"),
+                               field("parkingShowDistance"),
+                               field("parkingFrontAndRear"),
+                               field("invertWashSensor"),
+                               field("fogLampsControl"),
+                               field("oilTempFromG266"),
+                               field("hideGears"),
+                               field("arrowTest")},
                               2, parent);
     auto* folding = g->findChild<QCheckBox*>("CheckBox56");
     folding->setTristate(true);
@@ -114,24 +121,25 @@ QGroupBox* buildOptions(QWidget* parent) {
 }
 
 QGroupBox* buildSpeedLimit(QWidget* parent) {
-    QGroupBox* g = makeGroup("GroupBoxSpeedLimit", "Speed limit", parent);
+    const records::Field& region = fieldOf("speedLimitRegion");
+    QGroupBox* g = makeGroup("GroupBoxSpeedLimit", q(region.caption), parent);
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(3);
-    grid->addWidget(makeCheck("CheckBox70", "Speed limit", g), 0, 0, 1, 2);
-    auto* eu = new QRadioButton("EU", g);
-    eu->setObjectName("RadioButton5");
-    auto* usa = new QRadioButton("USA", g);
+    grid->addWidget(makeCheck(field("speedLimit").first, caption("speedLimit"), g), 0, 0, 1, 2);
+    auto* eu = new QRadioButton(q(region.items[1]), g);
+    eu->setObjectName(q(region.editor));
+    auto* usa = new QRadioButton(q(region.items[0]), g);
     usa->setObjectName("RadioButton6");
     grid->addWidget(eu, 0, 2);
     grid->addWidget(usa, 0, 3);
     const coding::Range range = coding::kSpeedLimitRange;
     SpinEdit* kmh = kit::spin("SpinEdit3", range.min, range.max, coding::kSpeedLimitStart, coding::kSpeedLimitStep, g);
-    kmh->setAccessibleName("Speed-limit warning threshold, km/h");
+    kmh->setAccessibleName(q(fieldOf("speedLimitKmh").said()));
     SpinEdit* mph = kit::spin("SpinEdit111", range.min, range.max, coding::kSpeedLimitMphStart, 1, g);
     mph->setAccessibleName("Speed-limit warning threshold, mph");
-    grid->addWidget(new QLabel("Km/h", g), 1, 0);
+    grid->addWidget(new QLabel(caption("speedLimitKmh"), g), 1, 0);
     grid->addWidget(kmh, 1, 1);
-    grid->addWidget(new QLabel("M/h", g), 1, 2);
+    grid->addWidget(new QLabel(q(coding::description().derivedOf("speedLimitMph").caption), g), 1, 2);
     grid->addWidget(mph, 1, 3);
     grid->setColumnStretch(4, 1);
     return g;
@@ -141,15 +149,15 @@ QGroupBox* buildCoffeeBreak(QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxCoffeeBreak", "Coffee break reminder", parent);
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(3);
-    grid->addWidget(makeCheck("CheckBox67", "CoffeeBreak", g), 0, 0, 1, 4);
+    grid->addWidget(makeCheck(field("coffeeBreak").first, caption("coffeeBreak"), g), 0, 0, 1, 4);
     const coding::Range range = coding::kCoffeeBreakRange;
     SpinEdit* minutes = kit::spin("SpinEdit39", range.min, range.max, coding::kCoffeeBreakStart, coding::kCoffeeBreakStep, g);
-    minutes->setAccessibleName("Coffee-break reminder after driving, minutes");
+    minutes->setAccessibleName(q(fieldOf("coffeeBreakMinutes").said()));
     SpinEdit* km = kit::spin("SpinEdit40", range.min, range.max, coding::kCoffeeBreakStart, coding::kCoffeeBreakStep, g);
-    km->setAccessibleName("Coffee-break reminder after driving, km");
-    grid->addWidget(new QLabel("Min", g), 1, 0);
+    km->setAccessibleName(q(fieldOf("coffeeBreakKm").said()));
+    grid->addWidget(new QLabel(caption("coffeeBreakMinutes"), g), 1, 0);
     grid->addWidget(minutes, 1, 1);
-    grid->addWidget(new QLabel("Km", g), 1, 2);
+    grid->addWidget(new QLabel(caption("coffeeBreakKm"), g), 1, 2);
     grid->addWidget(km, 1, 3);
     grid->setColumnStretch(4, 1);
     return g;
@@ -175,10 +183,10 @@ QGroupBox* buildLongPress(PageContext& ctx, QWidget* parent) {
     longDown->setToolTip("Long press of DOWN on the module");
     longUp->setAccessibleName("Try a long press of UP on the module");
     longDown->setAccessibleName("Try a long press of DOWN on the module");
-    grid->addWidget(new QLabel("Long Up press", g), 0, 0);
+    grid->addWidget(new QLabel(caption("longUpPress"), g), 0, 0);
     grid->addWidget(up, 1, 0);
     grid->addWidget(longUp, 1, 1);
-    grid->addWidget(new QLabel("Long DW press", g), 2, 0);
+    grid->addWidget(new QLabel(caption("longDownPress"), g), 2, 0);
     grid->addWidget(down, 3, 0);
     grid->addWidget(longDown, 3, 1);
     return g;
@@ -195,9 +203,9 @@ QWidget* buildSmallLists(QWidget* parent) {
     auto* fuel = new ComboBox("ComboBox15", items(coding::kFuelGaugeRanges), {}, false, w);
     fuel->setItemIndex(0);
     fuel->setAccessibleName("Range of the instant fuel consumption gauge");
-    grid->addWidget(new QLabel("Extended input 1 remap", w), 0, 0);
+    grid->addWidget(new QLabel(caption("inputRemap"), w), 0, 0);
     grid->addWidget(remap, 1, 0);
-    grid->addWidget(new QLabel("Instant fuel consumption", w), 0, 1);
+    grid->addWidget(new QLabel(caption("fuelGaugeRange"), w), 0, 1);
     grid->addWidget(fuel, 1, 1);
     return w;
 }
@@ -236,11 +244,11 @@ private:
         right->addWidget(buildSpeedLimit(this));
         right->addWidget(buildCoffeeBreak(this));
         auto* pair = new QHBoxLayout;
-        auto* colour = new RadioGroup("RadioGroup2", "Line color", items(coding::kLineColours), 2, this);
+        auto* colour = new RadioGroup("RadioGroup2", caption("lineColour"), items(coding::kLineColours), 2, this);
         colour->setItemIndex(0);
         pair->addWidget(colour);
         pair->addWidget(
-            new RadioGroup("RadioGroup17", "Coolant temperature source", items(coding::kCoolantSources), 1, this));
+            new RadioGroup("RadioGroup17", caption("coolantSource"), items(coding::kCoolantSources), 1, this));
         right->addLayout(pair);
         right->addWidget(buildLongPress(ctx_, this));
         right->addWidget(buildSmallLists(this));

@@ -14,6 +14,7 @@
 
 #include "connection/GenericStates.h"
 #include "records/Installer.h"
+#include "records/SysConfig.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
@@ -113,20 +114,21 @@ QGroupBox* buildProtected(PageContext& ctx, QWidget* parent, connection::Registr
 }
 
 QGroupBox* buildInstallerInfo(PageContext& ctx, QWidget* parent, connection::Registration& states) {
-    QGroupBox* g = makeGroup("GroupBoxInstallerInfo", "Installer information", parent);
+    const auto& fields = installer::infoDescription();
+    QGroupBox* g = makeGroup("GroupBoxInstallerInfo", q(fields.caption("installerName")), parent);
     auto* grid = new QGridLayout(g);
     grid->setVerticalSpacing(4);
     auto* name = new QLineEdit("Installer Name", g);
-    name->setObjectName("Edit15");
+    name->setObjectName(q(fields.field("installerName").editor));
     name->setMaxLength(static_cast<int>(installer::kNameMaxLength));
-    name->setAccessibleName("Installer name");
+    name->setAccessibleName(q(fields.field("installerName").said()));
     auto* date = new QDateEdit(QDate(2019, 12, 2), g);
-    date->setObjectName("DateTimePicker2");
+    date->setObjectName(q(fields.field("installationDate").editor));
     date->setCalendarPopup(true);
     date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     date->setAccessibleName("Date of installation");
     grid->addWidget(name, 0, 0);
-    grid->addWidget(new QLabel("Date installation Orvanta", g), 1, 0);
+    grid->addWidget(new QLabel(q(fields.caption("installationDate")), g), 1, 0);
     grid->addWidget(date, 2, 0);
 
     states += connection::addRxRecordSendState(ctx.loop.states(), req::SaveInstallerInfo.state, installer::kInfoSize,
@@ -196,10 +198,13 @@ QGroupBox* buildSdSetup(PageContext& ctx, QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxSdSetup", "SD download setup", parent);
     auto* grid = new QGridLayout(g);
     // Both belong to the system configuration: "2.Save Config" sends them.
-    ctx.shared.sdBus4Bit = makeCheck("CheckBox11", "SD Card 4bit buswide", g);
-    ctx.shared.sdSpeedDivider = kit::spin("SpinEdit112", 1, 8, 1, 1, g);
+    const records::Field& bus = records::sys::description().field("sdBus4Bit");
+    const records::Field& divider = records::sys::description().field("sdSpeedDivider");
+    ctx.shared.sdBus4Bit = makeCheck(q(bus.editor), q(bus.caption), g);
+    ctx.shared.sdSpeedDivider = kit::spin(q(divider.editor), static_cast<int>(divider.range.min),
+                                          static_cast<int>(divider.range.max), 1, 1, g);
     grid->addWidget(ctx.shared.sdBus4Bit, 0, 0, 1, 2);
-    kit::addRow(grid, 1, "SD Speed divider", ctx.shared.sdSpeedDivider);
+    kit::addRow(grid, 1, q(divider.caption), ctx.shared.sdSpeedDivider);
     grid->setColumnStretch(2, 1);
     return g;
 }

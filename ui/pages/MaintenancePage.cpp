@@ -106,29 +106,32 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
     auto* g = new QGridLayout(record);
     g->setContentsMargins(8, 10, 8, 8);
     g->setHorizontalSpacing(6);
+    // The record's fields, by key: captions and editor names.
+    auto field = [](std::string_view key) -> const records::Field& { return db::description().field(key); };
+    auto name = [](const records::Field& f) { return kit::q(f.editor); };
     name_ = new QLineEdit(record);
-    name_->setObjectName("Edit14");
-    name_->setAccessibleName("Service item name");
+    name_->setObjectName(name(field("serviceName")));
+    name_->setAccessibleName(kit::q(field("serviceName").said()));
     name_->setMaxLength(static_cast<int>(db::kNameMax));
     name_->setMinimumWidth(240);
     g->addWidget(name_, 0, 0, 1, 4);
 
-    km_ = new SpinEdit("SpinEdit120", db::kKmMin, db::kKmMax, 1, 1, record);
+    km_ = new SpinEdit(name(field("distanceKm")), db::kKmMin, db::kKmMax, 1, 1, record);
     km_->setAccessibleName("Service item distance, km");
     miles_ = new SpinEdit("SpinEdit126", db::kMilesMin, db::kMilesMax, 1, 1, record);
     miles_->setAccessibleName("Service item distance, miles");
-    hours_ = new SpinEdit("SpinEdit121", 0, db::kHoursMax, 0, 1, record);
+    hours_ = new SpinEdit(name(field("motorHours")), 0, db::kHoursMax, 0, 1, record);
     hours_->setAccessibleName("Service item engine hours");
-    days_ = new SpinEdit("SpinEdit123", 0, db::kDaysMax, 0, 1, record);
+    days_ = new SpinEdit(name(field("days")), 0, db::kDaysMax, 0, 1, record);
     days_->setAccessibleName("Service item days");
-    g->addWidget(makeLabel("LabelDistance", "Distance Km", record), 1, 0);
+    g->addWidget(makeLabel("LabelDistance", kit::q(field("distanceKm").caption), record), 1, 0);
     g->addWidget(km_, 1, 1);
     g->addWidget(makeLabel("LabelKm", "KM", record), 1, 2);
     g->addWidget(miles_, 2, 1);
     g->addWidget(makeLabel("LabelMiles", "ml", record), 2, 2);
-    g->addWidget(makeLabel("LabelHours", "Time Motor hours", record), 3, 0);
+    g->addWidget(makeLabel("LabelHours", kit::q(field("motorHours").caption), record), 3, 0);
     g->addWidget(hours_, 3, 1);
-    g->addWidget(makeLabel("LabelDays", "Days", record), 4, 0);
+    g->addWidget(makeLabel("LabelDays", kit::q(field("days").caption), record), 4, 0);
     g->addWidget(days_, 4, 1);
     struct Mark {
         const char* name;

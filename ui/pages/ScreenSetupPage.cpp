@@ -352,45 +352,48 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     auto* grid = new QGridLayout(g);
     grid->setHorizontalSpacing(8);
     // The captions repeat from group to group; the accessible names say which logo.
-    auto check = [](const char* name, const char* caption, const char* what, QWidget* box) {
-        QCheckBox* c = makeCheck(name, caption, box);
-        c->setAccessibleName(what);
+    auto field = [](std::string_view key) -> const records::Field& { return logo::description().field(key); };
+    auto check = [&](std::string_view key, QWidget* box) {
+        const records::Field& f = field(key);
+        QCheckBox* c = makeCheck(q(f.editor), q(f.caption), box);
+        c->setAccessibleName(q(f.said()));
         return c;
     };
-    auto seconds = [](const char* name, const char* what, QWidget* box) {
-        SpinEdit* s = kit::spin(name, logo::kMinSeconds, logo::kMaxSeconds, logo::kMinSeconds, 1, box);
-        s->setAccessibleName(what);
+    auto seconds = [&](std::string_view key, QWidget* box) {
+        const records::Field& f = field(key);
+        SpinEdit* s = kit::spin(q(f.editor), logo::kMinSeconds, logo::kMaxSeconds, logo::kMinSeconds, 1, box);
+        s->setAccessibleName(q(f.said()) + ", " + q(f.caption));
         return s;
     };
 
     QGroupBox* anime = makeGroup("GroupBoxAnimatedLogo", "Animated Logo (logos\\anime folder)", g);
     auto* av = new QVBoxLayout(anime);
     av->setSpacing(2);
-    av->addWidget(check("CheckBox21", "ignition ON", "Animated logo at ignition on", anime));
-    av->addWidget(check("CheckBox22", "ign. OFF", "Animated logo at ignition off", anime));
-    av->addWidget(check("CheckBox26", "Align center", "Animated logo centred", anime));
+    av->addWidget(check("animatedLogoIgnitionOn", anime));
+    av->addWidget(check("animatedLogoIgnitionOff", anime));
+    av->addWidget(check("animatedLogoCentred", anime));
     av->addStretch(1);
 
     QGroupBox* welcome = makeGroup("GroupBoxWelcomeLogo", "Welcome Logo *logo.dta", g);
     auto* wv = new QVBoxLayout(welcome);
     wv->setSpacing(2);
-    wv->addWidget(check("CheckBox6", "ignition ON", "Welcome logo at ignition on", welcome));
-    wv->addWidget(check("CheckBox7", "ignition OFF", "Welcome logo at ignition off", welcome));
+    wv->addWidget(check("welcomeLogoIgnitionOn", welcome));
+    wv->addWidget(check("welcomeLogoIgnitionOff", welcome));
     auto* wr = new QHBoxLayout;
-    welcomeSeconds_ = seconds("SpinEdit124", "Welcome logo duration, seconds", welcome);
+    welcomeSeconds_ = seconds("welcomeSeconds", welcome);
     wr->addWidget(welcomeSeconds_);
-    wr->addWidget(new QLabel("seconds", welcome));
+    wr->addWidget(new QLabel(q(field("welcomeSeconds").caption), welcome));
     wr->addStretch(1);
     wv->addLayout(wr);
 
     QGroupBox* bye = makeGroup("GroupBoxGoodbyeLogo", "Goodbye Logo *bye.dta", g);
     auto* bv = new QVBoxLayout(bye);
     bv->setSpacing(2);
-    bv->addWidget(check("CheckBox10", "ignition OFF", "Goodbye logo at ignition off", bye));
+    bv->addWidget(check("goodbyeLogoIgnitionOff", bye));
     auto* br = new QHBoxLayout;
-    goodbyeSeconds_ = seconds("SpinEdit125", "Goodbye logo duration, seconds", bye);
+    goodbyeSeconds_ = seconds("goodbyeSeconds", bye);
     br->addWidget(goodbyeSeconds_);
-    br->addWidget(new QLabel("seconds", bye));
+    br->addWidget(new QLabel(q(field("goodbyeSeconds").caption), bye));
     br->addStretch(1);
     bv->addLayout(br);
     bv->addStretch(1);
@@ -398,12 +401,13 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     QGroupBox* saver = makeGroup("GroupBoxScreenSaverLogo", "Screen saver Logo *scsr.dta", g);
     auto* sv = new QVBoxLayout(saver);
     sv->setSpacing(2);
-    sv->addWidget(check("CheckBox12", "ignition ON", "Screen saver logo at ignition on", saver));
-    sv->addWidget(check("CheckBox13", "ignition OFF", "Screen saver logo at ignition off", saver));
+    sv->addWidget(check("screenSaverIgnitionOn", saver));
+    sv->addWidget(check("screenSaverIgnitionOff", saver));
     QStringList types;
     for (std::string_view t : logo::kScreenSaverTypes) types << q(t);
-    screenSaverType_ = new RadioGroup("RadioGroup14", "Screen saver type", types, 2, saver);
-    screenSaverType_->setAccessibleName("Screen saver type");
+    const records::Field& type = field("screenSaverType");
+    screenSaverType_ = new RadioGroup(q(type.editor), q(type.caption), types, 2, saver);
+    screenSaverType_->setAccessibleName(q(type.said()));
     sv->addWidget(screenSaverType_);
 
     grid->addWidget(anime, 0, 0);

@@ -35,28 +35,31 @@ TransmissionPage::TransmissionPage(PageContext& ctx, QWidget* parent) : QWidget(
         grid->addWidget(l, 0, column, Qt::AlignBottom);
     };
     header(0, "Gear");
-    header(1, "Speed on 2000 RPM on each gear.");
-    header(2, "Percentage");
+    const records::Description& description = gears::description();
+    header(1, kit::q(description.derivedOf("gearSpeed1").caption));
+    header(2, kit::q(description.fields()[0].caption));
     header(3, "m/h");
 
-    struct Names { const char* speed; const char* ratio; const char* mph; };
-    constexpr std::array<Names, gears::kGears> names{{{"SpinEdit27", "SpinEdit38", "SpinEdit210"},
-                                                      {"SpinEdit28", "SpinEdit37", "SpinEdit211"},
-                                                      {"SpinEdit29", "SpinEdit36", "SpinEdit212"},
-                                                      {"SpinEdit32", "SpinEdit35", "SpinEdit213"},
-                                                      {"SpinEdit31", "SpinEdit33", "SpinEdit214"},
-                                                      {"SpinEdit30", "SpinEdit34", "SpinEdit215"}}};
+    // The ratio editors are the record's fields; the two speed columns are the page's.
+    struct Names { const char* speed; const char* mph; };
+    constexpr std::array<Names, gears::kGears> names{{{"SpinEdit27", "SpinEdit210"},
+                                                      {"SpinEdit28", "SpinEdit211"},
+                                                      {"SpinEdit29", "SpinEdit212"},
+                                                      {"SpinEdit32", "SpinEdit213"},
+                                                      {"SpinEdit31", "SpinEdit214"},
+                                                      {"SpinEdit30", "SpinEdit215"}}};
     const auto speed = gears::kSpeedRange;
     const auto ratio = gears::kRatioRange;
     for (size_t i = 0; i < gears::kGears; ++i) {
         const int row = static_cast<int>(i) + 1;
         const QString gear = QString("Gear %1").arg(row);
         speeds_[i] = kit::spin(names[i].speed, speed.min, speed.max, gears::kStartSpeeds[i], 1, g);
-        ratios_[i] = kit::spin(names[i].ratio, ratio.min, ratio.max, gears::kStartRatios[i], 1, g);
+        const records::Field& ratioField = description.fields()[i];
+        ratios_[i] = kit::spin(kit::q(ratioField.editor), ratio.min, ratio.max, gears::kStartRatios[i], 1, g);
         // Shown beside the km/h speed for drivers who think in miles; not stored.
         mph_[i] = kit::spin(names[i].mph, speed.min, speed.max, gears::kStartSpeeds[i], 1, g);
         speeds_[i]->setAccessibleName(gear + " speed at 2000 RPM, km/h");
-        ratios_[i]->setAccessibleName(gear + " ratio value");
+        ratios_[i]->setAccessibleName(kit::q(ratioField.said()));
         mph_[i]->setAccessibleName(gear + " speed at 2000 RPM, m/h, not stored");
         mph_[i]->setToolTip("For reference only: not stored in the module");
         grid->addWidget(new QLabel(QString::number(row), g), row, 0, Qt::AlignHCenter);

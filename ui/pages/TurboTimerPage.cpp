@@ -1,6 +1,7 @@
 #include "ui/pages/TurboTimerPage.h"
 
 #include <QCheckBox>
+#include <string>
 
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
@@ -11,6 +12,7 @@ namespace orvanta::ui {
 namespace {
 
 namespace turbo = records::turbo;
+using kit::q;
 
 constexpr const char* kTurboHelp = "/Installation/Turbotimer.htm";
 
@@ -19,28 +21,27 @@ struct HalfNames {
     const char* caption;
     const char* help;
     const char* helpPath;
-    const char* enable;
-    const char* enableCaption;
-    const char* time;
+    std::string prefix;  // of its fields' keys: "cooling", "heating"
     turbo::Range timeRange;
-    const char* temperature;
-    const char* rpmMin;
-    const char* rpmMax;
-    const char* noBrake;
-    const char* noHandbrake;
 };
 
-SpinEdit* spinFor(const char* name, turbo::Range r, QWidget* parent, const QString& what) {
-    SpinEdit* s = kit::spin(name, r.min, r.max, r.start, r.step, parent);
+const records::Field& fieldOf(const HalfNames& n, const char* what) {
+    return turbo::description().field(n.prefix + what);
+}
+
+SpinEdit* spinFor(const records::Field& f, turbo::Range r, QWidget* parent, const QString& what) {
+    SpinEdit* s = kit::spin(q(f.editor), r.min, r.max, r.start, r.step, parent);
     s->setAccessibleName(what);
     return s;
 }
+
+QCheckBox* checkFor(const records::Field& f, QWidget* parent) { return makeCheck(q(f.editor), q(f.caption), parent); }
 
 QGroupBox* buildHalf(const HalfNames& n, TurboTimerPage::HalfEditors& e, QWidget* parent) {
     QGroupBox* g = makeGroup(n.group, n.caption, parent);
     auto* v = new QVBoxLayout(g);
     auto* top = new QHBoxLayout;
-    e.enabled = makeCheck(n.enable, n.enableCaption, g);
+    e.enabled = checkFor(fieldOf(n, "Enabled"), g);
     top->addWidget(e.enabled);
     top->addStretch(1);
     top->addWidget(makeHelpPicture(n.help, n.helpPath, g));
@@ -48,20 +49,26 @@ QGroupBox* buildHalf(const HalfNames& n, TurboTimerPage::HalfEditors& e, QWidget
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
     const QString half = n.caption;
-    e.time = spinFor(n.time, n.timeRange, g, half + " time, seconds");
-    e.temperature = spinFor(n.temperature, turbo::kTemperature, g, half + " temperature");
-    e.rpmMin = spinFor(n.rpmMin, turbo::kRpmMin, g, half + " RPM min");
-    e.rpmMax = spinFor(n.rpmMax, turbo::kRpmMax, g, half + " RPM max");
-    kit::addRow(grid, 0, "Time (sec)", e.time);
-    kit::addRow(grid, 1, "Temperature", e.temperature);
-    kit::addRow(grid, 2, "RPM min", e.rpmMin);
-    kit::addRow(grid, 3, "RPM max", e.rpmMax);
+    const records::Field& time = fieldOf(n, "Time");
+    const records::Field& temperature = fieldOf(n, "Temperature");
+    const records::Field& rpmMin = fieldOf(n, "RpmMin");
+    const records::Field& rpmMax = fieldOf(n, "RpmMax");
+    e.time = spinFor(time, n.timeRange, g, half + " time, seconds");
+    e.temperature = spinFor(temperature, turbo::kTemperature, g, half + " temperature");
+    e.rpmMin = spinFor(rpmMin, turbo::kRpmMin, g, half + " RPM min");
+    e.rpmMax = spinFor(rpmMax, turbo::kRpmMax, g, half + " RPM max");
+    kit::addRow(grid, 0, q(time.caption), e.time);
+    kit::addRow(grid, 1, q(temperature.caption), e.temperature);
+    kit::addRow(grid, 2, q(rpmMin.caption), e.rpmMin);
+    kit::addRow(grid, 3, q(rpmMax.caption), e.rpmMax);
     grid->setColumnStretch(2, 1);
     v->addLayout(grid);
-    QCheckBox* noBrake = makeCheck(n.noBrake, "do not use the brake pedal", g);
-    QCheckBox* noHandbrake = makeCheck(n.noHandbrake, "do not use the handbrake", g);
-    noBrake->setAccessibleName(half + ": do not use the brake pedal");
-    noHandbrake->setAccessibleName(half + ": do not use the handbrake");
+    const records::Field& noBrakeField = fieldOf(n, "NoBrakePedal");
+    const records::Field& noHandbrakeField = fieldOf(n, "NoHandbrake");
+    QCheckBox* noBrake = checkFor(noBrakeField, g);
+    QCheckBox* noHandbrake = checkFor(noHandbrakeField, g);
+    noBrake->setAccessibleName(q(noBrakeField.said()));
+    noHandbrake->setAccessibleName(q(noHandbrakeField.said()));
     v->addWidget(noBrake);
     v->addWidget(noHandbrake);
     v->addStretch(1);
@@ -101,13 +108,10 @@ TurboTimerPage::TurboTimerPage(PageContext& ctx, QWidget* parent) : QWidget(pare
 
     auto* halves = new QHBoxLayout;
     halves->setSpacing(8);
-    halves->addWidget(buildHalf({"GroupBoxCooling", "Cooling", "Image35", kTurboHelp, "CheckBox3", "Enable cooling",
-                                 "SpinEdit90", turbo::kCoolingTime, "SpinEdit106", "SpinEdit169", "SpinEdit170",
-                                 "CheckBox14", "CheckBox15"},
-                                cooling_, this));
-    halves->addWidget(buildHalf({"GroupBoxHeat", "Heat", "Image40", "/Installation/Webasto.htm", "CheckBox4",
-                                 "Enable heating", "SpinEdit107", turbo::kHeatingTime, "SpinEdit108", "SpinEdit172",
-                                 "SpinEdit171", "CheckBox16", "CheckBox17"},
+    halves->addWidget(
+        buildHalf({"GroupBoxCooling", "Cooling", "Image35", kTurboHelp, "cooling", turbo::kCoolingTime}, cooling_, this));
+    halves->addWidget(buildHalf({"GroupBoxHeat", "Heat", "Image40", "/Installation/Webasto.htm", "heating",
+                                 turbo::kHeatingTime},
                                 heating_, this));
     halves->addStretch(1);
     v->addLayout(halves);

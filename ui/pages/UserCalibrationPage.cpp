@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "records/Rounding.h"
+#include "records/SysConfig.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/pages/RecordPageKit.h"
@@ -18,23 +19,6 @@ using kit::q;
 
 namespace cal = records::calibration;
 
-struct RowNames {
-    const char* newer;
-    const char* older;
-    const char* factor;
-};
-
-// In record order.
-constexpr std::array<RowNames, cal::kPairs> kNames{{
-    {"SpinEdit163", "SpinEdit164", "Label46"},    // Torque
-    {"SpinEdit165", "SpinEdit166", "Label47"},    // Horsepower
-    {"SpinEdit167", "SpinEdit168", "Label49"},    // Odometer speed
-    {"SpinEdit114", "SpinEdit115", "Label80"},    // Fuel consumption
-    {"SpinEdit116", "SpinEdit117", "Label81"},    // Turbo Boost
-    {"SpinEdit118", "SpinEdit119", "Label84"},    // Battery voltage
-    {"SpinEdit206", "SpinEdit207", "Label173"},   // Speed
-    {"SpinEdit208", "SpinEdit209", "Label176"},   // EGT
-}};
 // The rows top to bottom on the page, as record rows.
 constexpr std::array<size_t, cal::kPairs> kShownOrder{0, 1, 6, 3, 4, 5, 7, 2};
 
@@ -104,11 +88,11 @@ QWidget* UserCalibrationPage::buildCalibration() {
         const size_t i = kShownOrder[shown];
         const cal::Row& r = cal::kRows[i];
         const QString caption = q(r.caption).trimmed();
-        newer_[i] = kit::spin(kNames[i].newer, cal::kMin, r.max, cal::kStart, 1, g);
-        older_[i] = kit::spin(kNames[i].older, cal::kMin, r.max, cal::kStart, 1, g);
-        newer_[i]->setAccessibleName(caption + ", NEW value");
-        older_[i]->setAccessibleName(caption + ", OLD value");
-        factors_[i] = makeLabel(kNames[i].factor, "K=1", g);
+        newer_[i] = kit::spin(q(r.editors[0]), cal::kMin, r.max, cal::kStart, 1, g);
+        older_[i] = kit::spin(q(r.editors[1]), cal::kMin, r.max, cal::kStart, 1, g);
+        newer_[i]->setAccessibleName(q(r.names[0]));
+        older_[i]->setAccessibleName(q(r.names[1]));
+        factors_[i] = makeLabel(q(r.factorLabel), "K=1", g);
         factors_[i]->setAccessibleName(caption + ", factor K = NEW / OLD");
         factors_[i]->setMinimumWidth(80);
         const int row = static_cast<int>(shown) + 1;
@@ -132,14 +116,16 @@ QWidget* UserCalibrationPage::buildKmToMiles() {
     const auto min = static_cast<int>(cal::kDistanceMin);
     const auto max = static_cast<int>(cal::kDistanceMax);
     const auto start = static_cast<int>(cal::kDistanceStart);
-    km_ = kit::spin("SpinEdit128", min, max, start, 1, g);
-    miles_ = kit::spin("SpinEdit127", min, max, start, 1, g);
+    const records::Field& kmField = records::sys::description().field("kmToMilesKm");
+    const records::Field& milesField = records::sys::description().field("kmToMilesMiles");
+    km_ = kit::spin(q(kmField.editor), min, max, start, 1, g);
+    miles_ = kit::spin(q(milesField.editor), min, max, start, 1, g);
     km_->setMinimumWidth(90);
     miles_->setMinimumWidth(90);
     km_->setAccessibleName("Distance as Orvanta shows it, km");
     miles_->setAccessibleName("The same distance on the car's own display, miles");
-    kit::addRow(grid, 0, "KM(look at Orvanta)", km_);
-    kit::addRow(grid, 1, "ML (mileage on the standard display)", miles_);
+    kit::addRow(grid, 0, q(kmField.caption), km_);
+    kit::addRow(grid, 1, q(milesField.caption), miles_);
     ratio_ = makeLabel("Label116", "0", g);
     ratio_->setFont(boldFont(ratio_));
     ratio_->setAccessibleName("Miles per km");
@@ -168,7 +154,8 @@ QWidget* UserCalibrationPage::buildKmToMiles() {
 }
 
 QString UserCalibrationPage::factorText(double k) {
-    return "K=" + numberLocale().toString(records::roundSignificant(k, 6), 'f', 4);
+    // The command line shows the same figure (cal::factorText), with a point.
+    return "K=" + q(cal::factorText(k)).replace('.', numberLocale().decimalPoint());
 }
 
 QString UserCalibrationPage::ratioText(double r) {
