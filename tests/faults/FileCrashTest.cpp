@@ -107,7 +107,17 @@ TEST(FileSafety, AWriterKilledAtRandomLeavesTheOldFileOrTheNewOneWhole) {
                 // The child writes new versions, one after another, until it is killed.
                 for (uint32_t v = next;; ++v) kind.write(path, v);
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random)));
+            if (round + 1 < kKills) {
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random)));
+            } else {
+                // The last kill waits for a new version, however slow the machine (a sanitizer
+                // build under load): the check below must see that writes complete at all.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (kind.versionOf(readAll(path)).value_or(seen) == seen &&
+                       std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             ::kill(child, SIGKILL);
             int status = 0;
             ::waitpid(child, &status, 0);
