@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "records/SysConfig.h"
-#include "ui/pages/RecordBinding.h"
+#include "ui/kit/RecordBinding.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/Editors.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "records/SensorInputs.h"
-#include "ui/pages/RecordBinding.h"
+#include "ui/kit/RecordBinding.h"
 
 namespace orvanta::ui {
 

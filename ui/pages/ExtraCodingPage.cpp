@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "records/Coding.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordBinding.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::ui {

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "transfer/ImageUploadRequest.h"
-#include "ui/pages/FileChooser.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/FileChooser.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {

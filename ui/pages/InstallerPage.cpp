@@ -15,9 +15,9 @@
 #include "connection/GenericStates.h"
 #include "records/Installer.h"
 #include "records/SysConfig.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 
 namespace orvanta::ui {
 

@@ -17,8 +17,8 @@
 
 #include "records/SysBackup.h"
 #include "transfer/Cp1251.h"
-#include "ui/pages/PageContext.h"
-#include "ui/pages/RecordPageKit.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 

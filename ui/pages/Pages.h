@@ -1,6 +1,6 @@
 #pragma once
-// The tabs of the main page control and the right-hand panel. Each factory builds one
-// page (objectName = its tab's name) and wires its controls to requests.
+// The tabs of the main page control. Each factory builds one page (objectName = its
+// tab's name) and wires its controls to requests.
 class QWidget;
 
 namespace orvanta::ui {
@@ -21,8 +21,5 @@ QWidget* createAutoDiagPage(PageContext& ctx);         // TabSheet22 "AutoDiag S
 QWidget* createExtendedPage(PageContext& ctx);         // TabSheet29 "Extended"
 QWidget* createPdcPage(PageContext& ctx);              // TabSheet20 "PDC "
 QWidget* createInstallerPage(PageContext& ctx);        // TabSheet21 "Installer"
-
-// Panel2: the button emulator and the signal emulators at the right edge.
-QWidget* createRightPanel(PageContext& ctx);
 
 }  // namespace orvanta::ui

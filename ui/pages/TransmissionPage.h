@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "records/Gears.h"
-#include "ui/pages/RecordBinding.h"
+#include "ui/kit/RecordBinding.h"
 
 namespace orvanta::ui {
 

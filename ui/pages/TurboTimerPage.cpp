@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <string>
 
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 
 namespace orvanta::ui {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "records/TurboTimer.h"
-#include "ui/pages/RecordBinding.h"
+#include "ui/kit/RecordBinding.h"
 
 class QCheckBox;
 

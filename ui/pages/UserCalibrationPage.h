@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "records/Calibration.h"
-#include "ui/pages/RecordBinding.h"
+#include "ui/kit/RecordBinding.h"
 
 class QLabel;
 class QPushButton;

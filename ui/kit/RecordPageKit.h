@@ -20,7 +20,7 @@
 #include "records/BitFields.h"
 
 #include "ui/Pictures.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui::kit {

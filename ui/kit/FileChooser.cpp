@@ -1,4 +1,4 @@
-#include "ui/pages/FileChooser.h"
+#include "ui/kit/FileChooser.h"
 
 #include <QFileDialog>
 
@@ -31,7 +31,7 @@ OpenFileChooser& openFileChooser() {
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/pages/RecordPageKit.h"
+#include "ui/kit/RecordPageKit.h"
 
 namespace orvanta::ui {
 

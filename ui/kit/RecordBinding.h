@@ -22,7 +22,7 @@
 #include "connection/GenericStates.h"
 #include "connection/Requests.h"
 #include "records/Convert.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
