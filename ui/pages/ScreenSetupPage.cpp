@@ -286,7 +286,7 @@ private:
 
     PageContext& ctx_;
     std::unique_ptr<RecordBinding<logo::Codec>> logo_;
-    std::array<QCheckBox*, logo::kFlags.size()> logoFlags_{};  // in logo::kFlags order
+    kit::FlagBoxes<logo::kFlags.size()> logoFlags_{logo::kFlags};
     RadioGroup* screenSaverType_ = nullptr;                      // RadioGroup14
     SpinEdit* goodbyeSeconds_ = nullptr;                         // SpinEdit125
     SpinEdit* welcomeSeconds_ = nullptr;                         // SpinEdit124
@@ -316,7 +316,7 @@ ScreenSetupPage::ScreenSetupPage(PageContext& ctx) : ctx_(ctx) {
     v->addWidget(tabs);
     kit::fitGroupTitles(this);
 
-    logoFlags_ = kit::checkBoxes(this, logo::kFlags);
+    logoFlags_.requireAll();
     logo_ = std::make_unique<RecordBinding<logo::Codec>>(
         ctx_, connection::rec::Logo, [this] { return logoEditors(); },
         [this](const logo::LogoEditors& e) { showLogo(e); });
@@ -355,7 +355,7 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     auto field = [](std::string_view key) -> const records::Field& { return logo::description().field(key); };
     auto check = [&](std::string_view key, QWidget* box) {
         const records::Field& f = field(key);
-        QCheckBox* c = makeCheck(q(f.editor), q(f.caption), box);
+        QCheckBox* c = logoFlags_.offer(makeCheck(q(f.editor), q(f.caption), box));
         c->setAccessibleName(q(f.said()));
         return c;
     };
@@ -429,7 +429,7 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
 
 logo::LogoEditors ScreenSetupPage::logoEditors() const {
     logo::LogoEditors e;
-    e.flags = kit::readFlags(logoFlags_);
+    e.flags = logoFlags_.read();
     e.screenSaverType = screenSaverType_->itemIndex();
     e.goodbyeSeconds = goodbyeSeconds_->value();
     e.welcomeSeconds = welcomeSeconds_->value();
@@ -437,7 +437,7 @@ logo::LogoEditors ScreenSetupPage::logoEditors() const {
 }
 
 void ScreenSetupPage::showLogo(const logo::LogoEditors& e) {
-    kit::showFlags(logoFlags_, e.flags);
+    logoFlags_.show(e.flags);
     screenSaverType_->setItemIndex(e.screenSaverType);
     goodbyeSeconds_->setClamped(e.goodbyeSeconds);
     welcomeSeconds_->setClamped(e.welcomeSeconds);
