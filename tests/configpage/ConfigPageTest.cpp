@@ -380,10 +380,12 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "orvanta-config-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        // Both backup dialogs, told apart by name; where each opened, as one path.
+        // Both backup dialogs, told apart by name; where each opened, as one path. Only
+        // "5.Save to file" may name a file that does not exist yet.
         savedChooser = ui::openFileChooser();
         ui::openFileChooser() = [this](QWidget*, const ui::OpenDialogSettings& s) {
             const QString start = s.fileName.isEmpty() ? s.directory : QDir(s.directory).filePath(s.fileName);
+            EXPECT_EQ(s.save, s.name == "SDC") << s.name.toStdString();
             if (s.name == "SDC") {
                 ++sdcShown;
                 sdcStart = start;
