@@ -34,7 +34,7 @@
 #include "ui/widgets/RadioGroup.h"
 #include "ui/Style.h"
 #include "ui/UploadProgress.h"
-#include "ui/pages/FileChooser.h"
+#include "ui/kit/FileChooser.h"
 
 using namespace orvanta;
 

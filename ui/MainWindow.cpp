@@ -23,11 +23,12 @@
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
 #include "ui/UploadProgress.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
+#include "ui/kit/RightPanel.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/pages/MaintenancePage.h"
-#include "ui/pages/PageContext.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/TabRows.h"
@@ -70,9 +71,7 @@ QString linkTypeFor(uint32_t baudRate, int itemIndex) {
 
 TForm3::TForm3(WindowOptions options, QWidget* parent)
     : QMainWindow(parent),
-      extraPorts_(std::move(options.extraPorts)),
-      dataFolder_(options.dataFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                               : options.dataFolder) {
+      extraPorts_(std::move(options.extraPorts)) {
     setObjectName("Form3");
     scheduler_ = std::make_unique<connection::QtScheduler>(this);
     link_ = std::make_unique<connection::ModuleLink>(
@@ -87,8 +86,11 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
                                                              [this](const QString& m) { showError(m); },
                                                              [this] { connectToModule(); },
                                                              [this](const QString& m) { statusText(1, m.toStdString()); }});
+    pageContext_->dataFolder = options.dataFolder.isEmpty()
+                                   ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                   : options.dataFolder;
     buildWindow();
-    FormCreate();
+    startUp();
     // Every page has registered its states: what the loop cannot perform yet is disabled.
     kit::disableUnavailable(this, loop().states());
     kit::nameEditorsAfterTheirLabels(this);
@@ -275,7 +277,7 @@ QWidget* TForm3::buildCentre() {
         w->setObjectName(name);
         return w;
     };
-    configPage_ = new ConfigPage(c);
+    configPage_ = createConfigPage(c);
     addPage(configPage_, "Config", true);
     addPage(createScreenSetupPage(c), "Screen Setup", true);
     addPage(createExtraCodingPage(c), "Extra Coding", true);
@@ -290,7 +292,7 @@ QWidget* TForm3::buildCentre() {
     addPage(createDiagnosticsPage(c), "Diagnostics", false);
     addPage(empty("TabSheet17"), "TabSheet17", false);
     addPage(createUserCalibrationPage(c), "User Calibration", true);
-    maintenancePage_ = new MaintenancePage(c, dataFolder_);
+    maintenancePage_ = createMaintenancePage(c);
     addPage(maintenancePage_, "Maintenance", true);
     addPage(createAutoDiagPage(c), "AutoDiag Setup", true);
     addPage(empty("TabSheet28"), "Protected settings", false);
@@ -365,7 +367,7 @@ void TForm3::buildStatusBar() {
             [this](const QPoint& pos) { statusMenu_->popup(statusBar_->mapToGlobal(pos)); });
 }
 
-void TForm3::FormCreate() {
+void TForm3::startUp() {
     // The service database's working copy from the last run.
     maintenancePage_->LoadTODB();
     // The display-type boxes of "Screen Setup" and "Installer" offer the "Config" page's list.
@@ -423,6 +425,15 @@ QString TForm3::statusText(int panel) const {
     if (panel < 0 || panel >= 7) return {};
     return panelTexts_[static_cast<size_t>(panel)];
 }
+
+QString TForm3::capacityShown(int disk) const {
+    if (disk < 0 || disk >= 5) return {};
+    return capacityBoxes_[static_cast<size_t>(disk)]->text();
+}
+
+QString TForm3::versionShown() const { return versionText_->text(); }
+
+QString TForm3::versionDateShown() const { return versionDate_->text(); }
 
 void TForm3::statusText(int panel, const std::string& text) {
     if (panel < 0 || panel >= 7) return;

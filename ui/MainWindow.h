@@ -57,6 +57,12 @@ public:
     connection::ConnectionLoop& loop() { return link_->loop(); }
     serial::TnrComm& comm() { return link_->comm(); }
     QString statusText(int panel) const;
+    // What the left panel shows: a disk's capacity box (0..3, 4 the SD card) and the two
+    // version texts; and the page control. For the scripted check and the screenshots.
+    QString capacityShown(int disk) const;
+    QString versionShown() const;
+    QString versionDateShown() const;
+    QTabWidget* pageControl() const { return pages_; }
     // The link type chosen under "Link" (RadioGroup1): "UART", "Bluetooth" or "WiFi".
     connection::LinkType linkType() const;
 
@@ -94,7 +100,9 @@ private:
     void addPage(QWidget* page, const QString& caption, bool tabShown);
     void buildStatusBar();
     void showPanel(int panel);
-    void FormCreate();
+    // FormCreate: what the window does once built (the service database, the display
+    // types, the port selector and its watcher).
+    void startUp();
     void showError(const QString& message);
     // The capacity boxes in their colours while connected, greyed otherwise.
     void paintCapacities(bool connected);
@@ -110,7 +118,6 @@ private:
     std::unique_ptr<serial::PortMonitor> portMonitor_;  // until the watcher takes it
     std::unique_ptr<PortWatcher> portWatcher_;  // after link_: it goes first
     std::vector<serial::FoundPort> extraPorts_;
-    QString dataFolder_;
     std::unique_ptr<PageContext> pageContext_;
 
     // Left panel.

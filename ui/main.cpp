@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -21,6 +19,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Platform.h"
 #include "ui/Style.h"
+#include "ui/widgets/TabRows.h"
 
 using namespace orvanta;
 
@@ -50,17 +49,11 @@ void scriptedCheck(ui::TForm3& w, const QString& screenshot, QApplication& app) 
         QStringList panels;
         for (int i = 0; i < 7; ++i) panels << QString("[%1]").arg(w.statusText(i));
         std::printf("Status bar: %s\n", qPrintable(panels.join(' ')));
-        const char* names[5] = {"Edit6", "Edit7", "Edit8", "Edit9", "Edit10"};
         const char* disks[5] = {"Disk 0", "Disk 1", "Disk 2", "Disk 3", "SD"};
         QStringList caps;
-        for (int i = 0; i < 5; ++i) {
-            auto* e = w.findChild<QLineEdit*>(names[i]);
-            caps << QString("%1: %2 Mb").arg(disks[i], e ? e->text() : "?");
-        }
+        for (int i = 0; i < 5; ++i) caps << QString("%1: %2 Mb").arg(disks[i], w.capacityShown(i));
         std::printf("Capacities: %s\n", qPrintable(caps.join(", ")));
-        auto* l161 = w.findChild<QLabel*>("Label161");
-        auto* l170 = w.findChild<QLabel*>("Label170");
-        std::printf("Version: \"%s\" / \"%s\"\n", l161 ? qPrintable(l161->text()) : "", l170 ? qPrintable(l170->text()) : "");
+        std::printf("Version: \"%s\" / \"%s\"\n", qPrintable(w.versionShown()), qPrintable(w.versionDateShown()));
         std::printf("%s\n", ok ? "Check passed: connected and read the configuration." : "Check FAILED: no configuration within 15 s.");
         std::fflush(stdout);
         w.loop().Shutdown();
@@ -74,6 +67,16 @@ void scriptedCheck(ui::TForm3& w, const QString& screenshot, QApplication& app) 
     QTimer::singleShot(100, &w, [&w] { w.connectToModule(); });
 }
 
+// A nested page control whose tabs the user can see: its own tab bar, or a wrapping tab
+// row beside it on the page.
+bool tabsInView(QTabWidget* tabs, QWidget* page) {
+    if (!tabs->isVisible()) return false;
+    if (tabs->tabBar()->isVisible()) return true;
+    for (ui::TabRows* rows : page->findChildren<ui::TabRows*>())
+        if (rows->tabs() == tabs && rows->isVisible()) return true;
+    return false;
+}
+
 QString fileSafe(QString s) {
     s = s.trimmed();
     for (QChar& c : s)
@@ -85,7 +88,7 @@ QString fileSafe(QString s) {
 // nested tabs included. Used by scripts/screenshots.sh under a virtual display.
 void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
     QObject::connect(&w, &ui::TForm3::configurationShown, &w, [&w, &app, dir] {
-        auto* pages = w.findChild<QTabWidget*>("cxPageControl1");
+        QTabWidget* pages = w.pageControl();
         int shot = 0;
         QString failed;
         auto save = [&](const QString& name) {
@@ -100,9 +103,7 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
             pages->setCurrentIndex(i);
             save(pages->tabText(i));
             for (QTabWidget* inner : pages->widget(i)->findChildren<QTabWidget*>()) {
-                // Nested page controls whose tabs the user can see: their own tab bar, or a wrapping tab row.
-                auto* rows = inner->parentWidget() ? inner->parentWidget()->findChild<QWidget*>(inner->objectName() + "_tabRows") : nullptr;
-                if (!inner->isVisible() || !(inner->tabBar()->isVisible() || (rows && rows->isVisible()))) continue;
+                if (!tabsInView(inner, pages->widget(i))) continue;
                 for (int j = 1; j < inner->count(); ++j) {
                     if (!inner->isTabVisible(j)) continue;
                     inner->setCurrentIndex(j);

@@ -13,7 +13,7 @@
 
 #include "tests/cli/CliProcess.h"
 #include "tests/support/WindowHarness.h"
-#include "ui/pages/ConfigPage.h"
+#include "ui/kit/FileChooser.h"
 #include "ui/widgets/Editors.h"
 
 using namespace orvanta;
@@ -55,10 +55,10 @@ TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
 
     // The window's backup ("5.Save to file"), restored by the program onto a module
     // that has gone back to its factory configuration.
-    auto* page = h.window().findChild<ui::ConfigPage*>();
-    ASSERT_NE(page, nullptr);
-    page->chooseSaveFile = [&](const QString&) { return QString::fromStdString(windowFile); };
+    const ui::OpenFileChooser chooser = ui::openFileChooser();
+    ui::openFileChooser() = [&](QWidget*, const ui::OpenDialogSettings&) { return QString::fromStdString(windowFile); };
     h.click("BitBtn76");
+    ui::openFileChooser() = chooser;
     EXPECT_EQ(contents(windowFile), contents(cliFile));
     h.sim().withState([](sim::ModuleState& s) { s.sys = sim::ModuleState::factorySys(s.sys); });
     const test::CliResult restore = test::runCli({"restore", windowFile, "--yes", "--port", port});

@@ -20,6 +20,7 @@
 #include "records/SysConfig.h"
 #include "tests/configpage/Print.h"
 #include "tests/support/WindowHarness.h"
+#include "ui/kit/FileChooser.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -379,12 +380,17 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "orvanta-config-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        page->chooseSaveFile = [this](const QString& start) {
-            ++sdcShown;
-            sdcStart = start;
-            return sdcChoice;
-        };
-        page->chooseOpenFile = [this](const QString& start) {
+        // Both backup dialogs, told apart by name; where each opened, as one path. Only
+        // "5.Save to file" may name a file that does not exist yet.
+        savedChooser = ui::openFileChooser();
+        ui::openFileChooser() = [this](QWidget*, const ui::OpenDialogSettings& s) {
+            const QString start = s.fileName.isEmpty() ? s.directory : QDir(s.directory).filePath(s.fileName);
+            EXPECT_EQ(s.save, s.name == "SDC") << s.name.toStdString();
+            if (s.name == "SDC") {
+                ++sdcShown;
+                sdcStart = start;
+                return sdcChoice;
+            }
             ++odcShown;
             odcStart = start;
             return odcChoice;
@@ -395,6 +401,7 @@ protected:
         ASSERT_TRUE(WindowHarness::waitFor([&] { return !h().window().loop().Running(); }));
     }
     void TearDown() override {
+        if (savedChooser) ui::openFileChooser() = savedChooser;
         if (!oldCurrent.isEmpty()) QDir::setCurrent(oldCurrent);
         fs::remove_all(dir);
     }
@@ -410,6 +417,7 @@ protected:
     QString oldCurrent;
     QString sdcChoice, odcChoice;
     QString sdcStart, odcStart;  // where each dialog opened
+    ui::OpenFileChooser savedChooser;
     int sdcShown = 0, odcShown = 0;
 };
 

@@ -17,7 +17,7 @@
 
 #include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
-#include "ui/pages/FileChooser.h"
+#include "ui/kit/FileChooser.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 

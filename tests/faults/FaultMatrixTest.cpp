@@ -22,7 +22,7 @@
 #include "tests/support/WindowHarness.h"
 #include "records/Coding.h"
 #include "transfer/ServiceDb.h"
-#include "ui/pages/FileChooser.h"
+#include "ui/kit/FileChooser.h"
 
 using namespace orvanta;
 using test::Bytes;

@@ -10,7 +10,7 @@
 #include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/UploadProgress.h"
-#include "ui/pages/FileChooser.h"
+#include "ui/kit/FileChooser.h"
 
 using namespace orvanta;
 using test::Bytes;

@@ -26,8 +26,8 @@
 #include "tests/support/WindowHarness.h"
 #include "transfer/ImageUploadRequest.h"
 #include "ui/Help.h"
-#include "ui/pages/FileChooser.h"
-#include "ui/pages/RecordPageKit.h"
+#include "ui/kit/FileChooser.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 using namespace orvanta;

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
-#include "ui/pages/RecordPageKit.h"
+#include "ui/kit/RecordPageKit.h"
 
 namespace orvanta::test {
 

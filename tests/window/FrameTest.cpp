@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/WindowHarness.h"
-#include "ui/pages/RecordPageKit.h"
+#include "ui/kit/RecordPageKit.h"
 
 using namespace orvanta;
 using test::WindowHarness;

@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "records/AutoDiag.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordBinding.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/TabRows.h"
 

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,15 +11,19 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "connection/Frames.h"
 #include "records/EditorRules.h"
 #include "records/SysBackup.h"
 #include "ui/Flags.h"
 #include "ui/Pictures.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/FileChooser.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -79,36 +82,89 @@ QVBoxLayout* column(QWidget* parent = nullptr) {
     return v;
 }
 
-QString chooseFile(QWidget* parent, const char* name, QFileDialog::AcceptMode mode, const QString& start) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(name);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter("backup config (*.cfg78)");
-    dialog.setDefaultSuffix("cfg78");
-    const QFileInfo info(start);
-    if (info.isDir()) {
-        dialog.setDirectory(info.absoluteFilePath());
-    } else {
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
-}
-
 QString quoted(const QString& s) { return "\"" + s + "\""; }
 
-}  // namespace
+// The page owns the system configuration's binding; the window hands it the reply.
+class ConfigPageImpl final : public ConfigPage {
+public:
+    explicit ConfigPageImpl(PageContext& ctx);
 
-ConfigPage::ConfigPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    void ParseSys() override;
+    records::sys::SysEditors editors() const override;
+
+private:
+    // Handing the editors values (which they limit).
+    void setEditors(const records::sys::SysEditors& e);
+
+    void readConfig();    // "1.Read Config"
+    void saveConfig();    // "2.Save Config"
+    void eraseConfig();   // "Erase Config"
+    void saveToFile();    // "5.Save to file"
+    void readFromFile();  // "4.Read from file"
+
+    QWidget* buildVehicle();
+    QWidget* buildUnits();
+    QWidget* buildDoorSide();
+    QWidget* buildSource();
+    QWidget* buildLight();
+    QWidget* buildHardware();
+    QWidget* buildInputs();
+    QWidget* buildOptions();
+    QWidget* buildScreen();
+    QWidget* buildButtons();
+    QWidget* buildBackup();
+    std::array<ComboBox*, 11> emptiedByParse() const;
+    void loadBackup(const QString& path);
+    // The box's name as a full path, relative names taken in the current folder.
+    QString backupPath() const;
+    // "SDC" and "ODC": the backup files' dialogs, opening on start (a file to offer, or a
+    // folder to show).
+    QString chooseBackupFile(const char* dialog, bool save, const QString& start) const;
+
+    PageContext& ctx_;
+    std::unique_ptr<RecordBinding<records::sys::Codec>> binding_;
+
+    SpinEdit* serialNumber_ = nullptr;       // SpinEdit4
+    ComboBox* hwVersion_ = nullptr;          // ComboBox3
+    ComboBox* lcdType_ = nullptr;            // ComboBox4
+    ComboBox* canType_ = nullptr;            // ComboBox5
+    ComboBox* carModel_ = nullptr;           // ComboBox8
+    ComboBox* language_ = nullptr;           // ComboBoxEx27
+    ComboBox* buttonRemap_ = nullptr;        // ComboBox1
+    ComboBox* boostSensor_ = nullptr;        // ComboBox9
+    ComboBox* autoDiagMode_ = nullptr;       // ComboBox10
+    ComboBox* ignitionMode_ = nullptr;       // ComboBox11
+    ComboBox* pin35Remap_ = nullptr;         // ComboBox16
+    ComboBox* buttonWiring_ = nullptr;       // ComboBox6
+    SpinEdit* maxDimmer_ = nullptr;          // SpinEdit109
+    SpinEdit* adcFirst_ = nullptr;           // SpinEdit5
+    SpinEdit* adcSecond_ = nullptr;          // SpinEdit6
+    RadioGroup* gearDisplay_ = nullptr;      // RadioGroup9
+    RadioGroup* distance_ = nullptr;         // RadioGroup4
+    RadioGroup* volume_ = nullptr;           // RadioGroup5
+    RadioGroup* temperature_ = nullptr;      // RadioGroup6
+    RadioGroup* pressure_ = nullptr;         // RadioGroup7
+    RadioGroup* consumption_ = nullptr;      // RadioGroup8
+    RadioGroup* speedSource_ = nullptr;      // RadioGroup11
+    RadioGroup* control_ = nullptr;          // RadioGroup10
+    RadioGroup* timeFormat_ = nullptr;       // RadioGroup13
+    RadioGroup* rightMirrorDown_ = nullptr;  // RadioGroup21
+    QRadioButton* leftDoor_ = nullptr;       // RadioButton9
+    QRadioButton* rightDoor_ = nullptr;      // RadioButton10
+    QButtonGroup* doorSide_ = nullptr;
+    ClickableLabel* rightDoorLabel_ = nullptr;  // Label95
+    CheckListBox* ignoredDoors_ = nullptr;   // CheckListBox5
+    QCheckBox* analogFuel_ = nullptr;        // Ch123
+    QCheckBox* bcdDateTime_ = nullptr;       // CheckBox42
+    QCheckBox* horizontalScreen_ = nullptr;  // CheckBox53
+    QCheckBox* mirrorScreen_ = nullptr;      // CheckBox45
+    QCheckBox* invertColors_ = nullptr;      // CheckBox58
+    QCheckBox* upsideDown_ = nullptr;        // CheckBox59
+    QLineEdit* backupFile_ = nullptr;        // Edit17
+};
+
+ConfigPageImpl::ConfigPageImpl(PageContext& ctx) : ctx_(ctx) {
     setObjectName("TabSheet1");
-    chooseSaveFile = [this](const QString& start) {
-        return chooseFile(ctx_.window, "SDC", QFileDialog::AcceptSave, start);
-    };
-    chooseOpenFile = [this](const QString& start) {
-        return chooseFile(ctx_.window, "ODC", QFileDialog::AcceptOpen, start);
-    };
     // The configuration reply is read by the shared variable-length states (the handshake
     // uses them too); the window hands it over through ParseSys.
     binding_ = std::make_unique<RecordBinding<sys::Codec>>(
@@ -142,9 +198,11 @@ ConfigPage::ConfigPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx
     columns->addLayout(b, 1);
     columns->addLayout(c, 1);
     outer->addLayout(columns, 1);
+    // The editors whose texts the codec turns into numbers: a save it refuses outlines them.
+    binding_->outlineable({hwVersion_, lcdType_, carModel_});
 }
 
-QWidget* ConfigPage::buildButtons() {
+QWidget* ConfigPageImpl::buildButtons() {
     auto* w = new QWidget(this);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +231,7 @@ QWidget* ConfigPage::buildButtons() {
     return w;
 }
 
-QWidget* ConfigPage::buildVehicle() {
+QWidget* ConfigPageImpl::buildVehicle() {
     auto* g = makeGroup("GroupBoxVehicle", "Vehicle", this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 6);
@@ -192,7 +250,7 @@ QWidget* ConfigPage::buildVehicle() {
     return g;
 }
 
-QWidget* ConfigPage::buildUnits() {
+QWidget* ConfigPageImpl::buildUnits() {
     auto* g = makeGroup("GroupBoxUnits", "Units", this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -213,7 +271,7 @@ QWidget* ConfigPage::buildUnits() {
     return g;
 }
 
-QWidget* ConfigPage::buildDoorSide() {
+QWidget* ConfigPageImpl::buildDoorSide() {
     auto* g = makeGroup("GroupBoxDoorSide", caption("driverDoor"), this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -238,7 +296,7 @@ QWidget* ConfigPage::buildDoorSide() {
     return g;
 }
 
-QWidget* ConfigPage::buildSource() {
+QWidget* ConfigPageImpl::buildSource() {
     auto* w = new QWidget(this);
     auto* v = column(w);
     speedSource_ = radioFor("speedSource", 1, w);
@@ -252,7 +310,7 @@ QWidget* ConfigPage::buildSource() {
     return w;
 }
 
-QWidget* ConfigPage::buildLight() {
+QWidget* ConfigPageImpl::buildLight() {
     auto* w = new QWidget(this);
     auto* v = column(w);
 
@@ -293,7 +351,7 @@ QWidget* ConfigPage::buildLight() {
     return w;
 }
 
-QWidget* ConfigPage::buildHardware() {
+QWidget* ConfigPageImpl::buildHardware() {
     auto* g = makeGroup("GroupBoxHardware", "HardWare / Железо", this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 6);
@@ -315,7 +373,7 @@ QWidget* ConfigPage::buildHardware() {
     return g;
 }
 
-QWidget* ConfigPage::buildInputs() {
+QWidget* ConfigPageImpl::buildInputs() {
     auto* g = makeGroup("GroupBoxInputs", "Inputs and modes", this);
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(6, 4, 6, 4);
@@ -335,7 +393,7 @@ QWidget* ConfigPage::buildInputs() {
     return g;
 }
 
-QWidget* ConfigPage::buildOptions() {
+QWidget* ConfigPageImpl::buildOptions() {
     auto* g = makeGroup("GroupBoxOptions", "Options", this);
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(6, 4, 6, 4);
@@ -349,7 +407,7 @@ QWidget* ConfigPage::buildOptions() {
     return g;
 }
 
-QWidget* ConfigPage::buildScreen() {
+QWidget* ConfigPageImpl::buildScreen() {
     auto* g = makeGroup("GroupBoxScreen", "Screen setup", this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -365,7 +423,7 @@ QWidget* ConfigPage::buildScreen() {
     return g;
 }
 
-QWidget* ConfigPage::buildBackup() {
+QWidget* ConfigPageImpl::buildBackup() {
     auto* g = makeGroup("GroupBoxBackup", "Backup / Сохранить Конфиг в файл", this);
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(6, 4, 6, 6);
@@ -377,8 +435,8 @@ QWidget* ConfigPage::buildBackup() {
     backupFile_->setAccessibleName("Backup file");
     auto* read = makeButton("BitBtn75", "4.Read from file", g);
     auto* save = makeButton("BitBtn76", "5.Save to file", g);
-    connect(read, &QPushButton::clicked, this, &ConfigPage::readFromFile);
-    connect(save, &QPushButton::clicked, this, &ConfigPage::saveToFile);
+    connect(read, &QPushButton::clicked, this, [this] { readFromFile(); });
+    connect(save, &QPushButton::clicked, this, [this] { saveToFile(); });
     v->addWidget(backupFile_);
     auto* row = new QHBoxLayout;
     row->addWidget(read);
@@ -387,12 +445,12 @@ QWidget* ConfigPage::buildBackup() {
     return g;
 }
 
-std::array<ComboBox*, 11> ConfigPage::emptiedByParse() const {
+std::array<ComboBox*, 11> ConfigPageImpl::emptiedByParse() const {
     return {buttonRemap_, hwVersion_, lcdType_, canType_,  buttonWiring_, language_,
             carModel_, boostSensor_, autoDiagMode_, ignitionMode_, pin35Remap_};
 }
 
-sys::SysEditors ConfigPage::editors() const {
+sys::SysEditors ConfigPageImpl::editors() const {
     sys::SysEditors e;
     e.serialNumber = serialNumber_->value();
     e.hwVersionText = u(hwVersion_->text());
@@ -433,7 +491,7 @@ sys::SysEditors ConfigPage::editors() const {
     return e;
 }
 
-void ConfigPage::setEditors(const sys::SysEditors& e) {
+void ConfigPageImpl::setEditors(const sys::SysEditors& e) {
     // In the order the record is unpacked; the texts of the list boxes come from the
     // items they are given, so an index that fits no item leaves its box empty.
     for (ComboBox* b : emptiedByParse()) b->setText(QString());
@@ -474,11 +532,11 @@ void ConfigPage::setEditors(const sys::SysEditors& e) {
     upsideDown_->setChecked(e.upsideDown);
 }
 
-void ConfigPage::ParseSys() { binding_->show(); }
+void ConfigPageImpl::ParseSys() { binding_->show(); }
 
-void ConfigPage::readConfig() { binding_->read(); }
+void ConfigPageImpl::readConfig() { binding_->read(); }
 
-void ConfigPage::eraseConfig() {
+void ConfigPageImpl::eraseConfig() {
     kit::confirmThen(ctx_, this,
                      "The module's configuration will be erased and replaced by its factory settings. "
                      "Save it to a file first if you may want it back.",
@@ -486,20 +544,36 @@ void ConfigPage::eraseConfig() {
 }
 
 // What was packed before a bad text stays in SysRecord; nothing is sent.
-void ConfigPage::saveConfig() { binding_->save(); }
+void ConfigPageImpl::saveConfig() { binding_->save(); }
 
-QString ConfigPage::backupPath() const {
+QString ConfigPageImpl::backupPath() const {
     const QString text = backupFile_->text().trimmed();
     return text.isEmpty() ? QDir::currentPath() : QFileInfo(QDir::current(), text).absoluteFilePath();
 }
 
-void ConfigPage::saveToFile() {
+QString ConfigPageImpl::chooseBackupFile(const char* dialog, bool save, const QString& start) const {
+    OpenDialogSettings s;
+    s.name = dialog;
+    s.save = save;
+    s.filter = "backup config (*.cfg78)";
+    s.defaultSuffix = "cfg78";
+    const QFileInfo info(start);
+    if (info.isDir()) {
+        s.directory = info.absoluteFilePath();
+    } else {
+        s.directory = info.absolutePath();
+        s.fileName = info.fileName();
+    }
+    return openFileChooser()(ctx_.window, s);
+}
+
+void ConfigPageImpl::saveToFile() {
     // The dialog offers the name in the box, in its folder (the current one for a bare
     // name); a box that names a folder opens the dialog in it.
     const QString start = backupPath();
     if (QFileInfo(start).isDir())
         ctx_.showStatus(QString("%1 is a folder: choose a name for the backup file in it.").arg(quoted(start)));
-    const QString path = chooseSaveFile ? chooseSaveFile(start) : QString();
+    const QString path = chooseBackupFile("SDC", true, start);
     if (path.isEmpty()) return;
     try {
         records::saveSysBackup(QFile::encodeName(path).toStdString(), ctx_.session.SysRecord);
@@ -511,14 +585,14 @@ void ConfigPage::saveToFile() {
     ctx_.showStatus(QString("Saved the configuration (as last read, loaded or saved) to %1").arg(path));
 }
 
-void ConfigPage::readFromFile() {
+void ConfigPageImpl::readFromFile() {
     // A relative name is taken relative to the program's current directory.
     QString path = backupFile_->text();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         const QString start = backupPath();
         if (QFileInfo(start).isDir())
             ctx_.showStatus(QString("%1 is a folder, not a backup file: choose a backup file in it.").arg(quoted(start)));
-        path = chooseOpenFile ? chooseOpenFile(start) : QString();
+        path = chooseBackupFile("ODC", false, start);
         if (path.isEmpty()) return;
         backupFile_->setText(path);
     }
@@ -543,7 +617,7 @@ void ConfigPage::readFromFile() {
     loadBackup(path);
 }
 
-void ConfigPage::loadBackup(const QString& path) {
+void ConfigPageImpl::loadBackup(const QString& path) {
     try {
         records::loadSysBackup(QFile::encodeName(path).toStdString(), ctx_.session.SysRecord);
     } catch (const records::BackupFileError& err) {
@@ -554,5 +628,8 @@ void ConfigPage::loadBackup(const QString& path) {
     ctx_.showStatus(QString("Loaded %1: press \"2.Save Config\" to send it to the module").arg(path));
 }
 
+}  // namespace
+
+ConfigPage* createConfigPage(PageContext& ctx) { return new ConfigPageImpl(ctx); }
 
 }  // namespace orvanta::ui

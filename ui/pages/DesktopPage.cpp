@@ -19,11 +19,11 @@
 
 #include "records/Desktop.h"
 #include "records/SysBackup.h"
-#include "ui/pages/FileChooser.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/FileChooser.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordBinding.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 

@@ -4,19 +4,25 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
 
-QWidget* createDiagnosticsPage(PageContext&) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet16");
-    auto* v = new QVBoxLayout(page);
+namespace {
+
+class DiagnosticsPage : public QWidget {
+public:
+    DiagnosticsPage();
+};
+
+DiagnosticsPage::DiagnosticsPage() {
+    setObjectName("TabSheet16");
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 8, 8, 8);
 
-    auto* group = makeGroup("GroupBoxDiagnostics", "Diagnostics", page);
+    auto* group = makeGroup("GroupBoxDiagnostics", "Diagnostics", this);
     auto* g = new QVBoxLayout(group);
     g->setContentsMargins(8, 10, 8, 8);
     auto* units = new CheckListBox("CheckListBox4",
@@ -36,7 +42,10 @@ QWidget* createDiagnosticsPage(PageContext&) {
 
     v->addWidget(group, 0, Qt::AlignLeft);
     v->addStretch(1);
-    return page;
 }
+
+}  // namespace
+
+QWidget* createDiagnosticsPage(PageContext&) { return new DiagnosticsPage; }
 
 }  // namespace orvanta::ui

@@ -1,12 +1,18 @@
-#include "ui/pages/ExtendedPage.h"
-
+// "Extended": which sensor is wired to each of the module's two spare analogue inputs,
+// and how its reading is converted.
 #include <QStringList>
+#include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
-#include "ui/pages/PageContext.h"
+#include "records/SensorInputs.h"
+
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::ui {
@@ -26,9 +32,28 @@ QString floatText(float f) {
     return QString::number(static_cast<double>(f), 'g', 9);
 }
 
-}  // namespace
+class ExtendedPage : public QWidget {
+public:
+    explicit ExtendedPage(PageContext& ctx);
 
-ExtendedPage::ExtendedPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+private:
+    sensors::SensorInputEditors editors() const;
+    void setEditors(const sensors::SensorInputEditors& e);
+    QWidget* buildChannel14();
+    QWidget* buildChannel1();
+    // After a reply: says once which coefficients could not be shown as they came.
+    void reportUnfitCoefficients();
+
+    PageContext& ctx_;
+    RadioGroup* channel14Type_ = nullptr;      // RadioGroup18
+    std::array<SpinEdit*, 3> coefficients_{};  // SpinEdit110, SpinEdit113, SpinEdit203
+    RadioGroup* channel1Type_ = nullptr;       // RadioGroup16
+    SpinEdit* upperResistor_ = nullptr;        // SpinEdit129
+    SpinEdit* referenceVoltage_ = nullptr;     // SpinEdit130
+    std::unique_ptr<RecordBinding<sensors::Codec>> binding_;
+};
+
+ExtendedPage::ExtendedPage(PageContext& ctx) : ctx_(ctx) {
     setObjectName("TabSheet29");
     binding_ = std::make_unique<RecordBinding<sensors::Codec>>(
         ctx, connection::rec::SensorInputs, [this] { return editors(); },
@@ -42,8 +67,8 @@ ExtendedPage::ExtendedPage(PageContext& ctx, QWidget* parent) : QWidget(parent),
     v->setSpacing(8);
     const auto& requests = connection::rec::SensorInputs;
     QHBoxLayout* top = kit::buttonRow(
-        {kit::handlerButton(this, "BitBtn53234242134214", "Read", requests.read.state, [this] { readSensorInputs(); }),
-         kit::handlerButton(this, "BitBtn60qwrqerqeqw", "Save", requests.save.state, [this] { saveSensorInputs(); })});
+        {kit::handlerButton(this, "BitBtn53234242134214", "Read", requests.read.state, [this] { binding_->read(); }),
+         kit::handlerButton(this, "BitBtn60qwrqerqeqw", "Save", requests.save.state, [this] { binding_->save(); })});
     top->addWidget(makeHelpPicture("Image4", "/Installation/Add.htm", this));
     v->addLayout(top);
 
@@ -144,9 +169,7 @@ void ExtendedPage::reportUnfitCoefficients() {
                        .arg(lines.join("\n")));
 }
 
-void ExtendedPage::readSensorInputs() { binding_->read(); }
-
-void ExtendedPage::saveSensorInputs() { binding_->save(); }
+}  // namespace
 
 QWidget* createExtendedPage(PageContext& ctx) { return new ExtendedPage(ctx); }
 

@@ -17,10 +17,10 @@
 #include "transfer/ImageUploadRequest.h"
 #include "ui/Pictures.h"
 #include "ui/UploadProgress.h"
-#include "ui/pages/FileChooser.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/FileChooser.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {

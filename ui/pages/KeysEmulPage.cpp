@@ -4,21 +4,27 @@
 #include <QWidget>
 
 #include "emulators/Emulators.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
 
+namespace {
+
 namespace em = emulators;
 
-QWidget* createKeysEmulPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("cxTabSheet2");
-    auto* v = new QVBoxLayout(page);
+class KeysEmulPage : public QWidget {
+public:
+    explicit KeysEmulPage(PageContext& ctx);
+};
+
+KeysEmulPage::KeysEmulPage(PageContext& ctx) {
+    setObjectName("cxTabSheet2");
+    auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 8, 8, 8);
-    auto* g = makeGroup("GroupBoxKeysEmul", "Keys Emul", page);
+    auto* g = makeGroup("GroupBoxKeysEmul", "Keys Emul", this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setSpacing(6);
@@ -41,7 +47,10 @@ QWidget* createKeysEmulPage(PageContext& ctx) {
     }
     v->addWidget(g, 0, Qt::AlignLeft | Qt::AlignTop);
     v->addStretch(1);
-    return page;
 }
+
+}  // namespace
+
+QWidget* createKeysEmulPage(PageContext& ctx) { return new KeysEmulPage(ctx); }
 
 }  // namespace orvanta::ui

@@ -14,11 +14,16 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "records/SysBackup.h"
 #include "transfer/Cp1251.h"
-#include "ui/pages/PageContext.h"
-#include "ui/pages/RecordPageKit.h"
+#include "transfer/ServiceDbStates.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
+#include "ui/pages/Pages.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -39,10 +44,67 @@ void confirmThenPost(PageContext& ctx, QWidget* page, const QString& question, c
     kit::confirmThen(ctx, page, question, [&ctx, request] { ctx.loop.Post(request); });
 }
 
-}  // namespace
+// The page owns the database transfer and its states; "to.bin" is its working copy.
+class MaintenancePageImpl final : public MaintenancePage {
+public:
+    explicit MaintenancePageImpl(PageContext& ctx);
 
-MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), folder_(dataFolder), path_(QDir(dataFolder).filePath(db::kFileName)) {
+    const std::vector<db::ServiceItem>& items() const override { return items_; }
+    void LoadTODB() override;
+    void addItem() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showSelectedItem();  // ListBox1Click: the selected item into the editors
+    void saveRecord();        // "2.Save Record"
+    void deleteLastItem();    // "- Delete Last Items"
+    void downloadDb();        // "1.Download DB"
+    void uploadDb();          // "3.Upload DB"
+    // TabSheet18Show: which distance box leads, the miles box in miles mode, else the km
+    // box. Run when the tab is shown and when the configuration's distance unit changes.
+    void leadWithDistanceUnit();
+
+    bool milesMode() const;
+    int selectedRow() const;
+    // The item the editors describe; none, with the reason shown, when its name cannot be stored.
+    std::optional<db::ServiceItem> itemFromEditors();
+    // Writes items to "to.bin" and shows them; on failure the list and the file stay as
+    // they were and the reason is shown.
+    bool rewrite(std::vector<db::ServiceItem> items);
+    // While a download or upload runs, the list's edit controls are disabled, saying why.
+    enum class Transfer { None, Download, Upload };
+    void setTransferring(Transfer t);
+    bool refusedWhileTransferring();
+    void showItems();
+    // Highlights row (none when out of the list) and shows its item in the editors.
+    void selectRow(int row);
+    void setStatus(const QString& text);
+
+    PageContext& ctx_;
+    QString folder_;
+    QString path_;
+    std::unique_ptr<transfer::ServiceDbTransfer> transfer_;
+    std::vector<db::ServiceItem> items_;
+    Transfer transferring_ = Transfer::None;
+    std::vector<QPushButton*> editButtons_;  // SpeedButton3, SpeedButton4, BitBtn62
+
+    QListWidget* list_ = nullptr;  // ListBox1
+    QLineEdit* name_ = nullptr;    // Edit14
+    SpinEdit* km_ = nullptr;       // SpinEdit120
+    SpinEdit* miles_ = nullptr;    // SpinEdit126
+    SpinEdit* hours_ = nullptr;    // SpinEdit121
+    SpinEdit* days_ = nullptr;     // SpinEdit123
+    QLabel* file_ = nullptr;       // where "to.bin" is
+    QLabel* status_ = nullptr;     // what was loaded, or why not
+    // The transfer's states run transfer_ and tell this page: declared last, gone first.
+    connection::Registration transferStates_;
+};
+
+
+MaintenancePageImpl::MaintenancePageImpl(PageContext& ctx)
+    : ctx_(ctx), folder_(ctx.dataFolder), path_(QDir(ctx.dataFolder).filePath(db::kFileName)) {
     setObjectName("TabSheet18");
     // Every transfer ends in one of these; the list's edit controls come back with it.
     transfer_ = std::make_unique<transfer::ServiceDbTransfer>(
@@ -77,7 +139,7 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setMinimumSize(300, 320);
     // Only the user's choice fills the editors; the list's own rebuilds are silent.
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { showSelectedItem(); });
     left->addWidget(list_, 1);
     auto* listButtons = new QHBoxLayout;
     auto* add = makeButton("SpeedButton3", "+ Add list item.", this);
@@ -187,38 +249,36 @@ MaintenancePage::MaintenancePage(PageContext& ctx, const QString& dataFolder, QW
     h->addLayout(right);
 
     connect(&need(ctx_.shared.distanceUnit, "RadioGroup4"), &RadioGroup::itemIndexChanged, this,
-            [this] { TabSheet18Show(); });
-    TabSheet18Show();
+            [this] { leadWithDistanceUnit(); });
+    leadWithDistanceUnit();
 }
 
-MaintenancePage::~MaintenancePage() = default;
-
-bool MaintenancePage::milesMode() const {
+bool MaintenancePageImpl::milesMode() const {
     return db::milesMode(need(ctx_.shared.distanceUnit, "RadioGroup4").itemIndex());
 }
 
-void MaintenancePage::TabSheet18Show() {
+void MaintenancePageImpl::leadWithDistanceUnit() {
     const bool miles = milesMode();
     km_->setEnabled(!miles);
     miles_->setEnabled(miles);
 }
 
-void MaintenancePage::showEvent(QShowEvent* event) {
-    TabSheet18Show();
+void MaintenancePageImpl::showEvent(QShowEvent* event) {
+    leadWithDistanceUnit();
     QWidget::showEvent(event);
 }
 
-int MaintenancePage::selectedRow() const {
+int MaintenancePageImpl::selectedRow() const {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     return selected.isEmpty() ? -1 : list_->row(selected.front());
 }
 
-void MaintenancePage::setStatus(const QString& text) {
+void MaintenancePageImpl::setStatus(const QString& text) {
     status_->setText(text);
     status_->setToolTip(text);
 }
 
-void MaintenancePage::LoadTODB() {
+void MaintenancePageImpl::LoadTODB() {
     const db::FileRead f = db::readFile(localPath(path_));
     switch (f.result) {
     case db::FileRead::Result::Absent:
@@ -240,7 +300,7 @@ void MaintenancePage::LoadTODB() {
     setStatus(text);
 }
 
-void MaintenancePage::showItems() {
+void MaintenancePageImpl::showItems() {
     const int selected = selectedRow();
     const QSignalBlocker quiet(list_);
     list_->clear();
@@ -251,7 +311,7 @@ void MaintenancePage::showItems() {
     }
 }
 
-void MaintenancePage::selectRow(int row) {
+void MaintenancePageImpl::selectRow(int row) {
     {
         const QSignalBlocker quiet(list_);
         list_->clearSelection();
@@ -262,10 +322,10 @@ void MaintenancePage::selectRow(int row) {
     }
     // The editors show the highlighted item as it is stored, so that "2.Save Record"
     // writes the item the user sees.
-    ListBox1Click();
+    showSelectedItem();
 }
 
-void MaintenancePage::setTransferring(Transfer t) {
+void MaintenancePageImpl::setTransferring(Transfer t) {
     transferring_ = t;
     const QString why = t == Transfer::Download
                             ? "The list cannot change while 1.Download DB replaces it."
@@ -276,7 +336,7 @@ void MaintenancePage::setTransferring(Transfer t) {
     }
 }
 
-void MaintenancePage::ListBox1Click() {
+void MaintenancePageImpl::showSelectedItem() {
     const int row = selectedRow();
     if (row < 0 || row >= static_cast<int>(items_.size())) {
         name_->clear();
@@ -291,7 +351,7 @@ void MaintenancePage::ListBox1Click() {
     days_->setClamped(item.days);
 }
 
-std::optional<db::ServiceItem> MaintenancePage::itemFromEditors() {
+std::optional<db::ServiceItem> MaintenancePageImpl::itemFromEditors() {
     const std::u16string text = name_->text().left(static_cast<int>(db::kNameMax)).toStdU16String();
     const transfer::cp1251::Encoded name = transfer::cp1251::encode(text);
     if (name.refusedAt) {
@@ -312,7 +372,7 @@ std::optional<db::ServiceItem> MaintenancePage::itemFromEditors() {
     return item;
 }
 
-bool MaintenancePage::rewrite(std::vector<db::ServiceItem> items) {
+bool MaintenancePageImpl::rewrite(std::vector<db::ServiceItem> items) {
     const std::vector<uint8_t> bytes = db::serialize(items);
     try {
         QDir().mkpath(folder_);
@@ -327,14 +387,14 @@ bool MaintenancePage::rewrite(std::vector<db::ServiceItem> items) {
     return true;
 }
 
-bool MaintenancePage::refusedWhileTransferring() {
+bool MaintenancePageImpl::refusedWhileTransferring() {
     // The buttons are disabled meanwhile; a call from elsewhere is refused the same way.
     if (transferring_ == Transfer::None) return false;
     ctx_.showStatus(editButtons_.front()->toolTip() + " Nothing was changed.");
     return true;
 }
 
-void MaintenancePage::saveRecord() {
+void MaintenancePageImpl::saveRecord() {
     if (refusedWhileTransferring()) return;
     const int row = selectedRow();
     if (row < 0 || row >= static_cast<int>(items_.size())) {
@@ -352,7 +412,7 @@ void MaintenancePage::saveRecord() {
     if (rewrite(std::move(items))) selectRow(row);
 }
 
-void MaintenancePage::addItem() {
+void MaintenancePageImpl::addItem() {
     if (refusedWhileTransferring()) return;
     std::optional<db::ServiceItem> item = itemFromEditors();
     if (!item) return;
@@ -362,7 +422,7 @@ void MaintenancePage::addItem() {
     if (rewrite(std::move(items))) selectRow(static_cast<int>(items_.size()) - 1);
 }
 
-void MaintenancePage::deleteLastItem() {
+void MaintenancePageImpl::deleteLastItem() {
     if (refusedWhileTransferring()) return;
     if (items_.empty()) return;
     const int selected = selectedRow();
@@ -373,7 +433,7 @@ void MaintenancePage::deleteLastItem() {
     if (selected >= static_cast<int>(items_.size())) selectRow(static_cast<int>(items_.size()) - 1);
 }
 
-void MaintenancePage::downloadDb() {
+void MaintenancePageImpl::downloadDb() {
     QDir().mkpath(folder_);
     // Not connected: the loop says so, and the list stays as it is.
     if (!ctx_.loop.Post(req::DownloadDb)) return;
@@ -382,12 +442,12 @@ void MaintenancePage::downloadDb() {
     setTransferring(Transfer::Download);
     items_.clear();
     showItems();
-    ListBox1Click();
+    showSelectedItem();
     setStatus(QString("Emptied for 1.Download DB; %1 is unchanged until the module's database is in.")
                   .arg(quoted(db::kFileName)));
 }
 
-void MaintenancePage::uploadDb() {
+void MaintenancePageImpl::uploadDb() {
     const std::string path = localPath(path_);
     const db::FileRead file = db::readFile(path);
     if (auto refused = transfer::ServiceDbTransfer::uploadRefusal(file, path)) {
@@ -404,5 +464,9 @@ void MaintenancePage::uploadDb() {
                          if (ctx_.loop.Post(req::UploadDb)) setTransferring(Transfer::Upload);
                      });
 }
+
+}  // namespace
+
+MaintenancePage* createMaintenancePage(PageContext& ctx) { return new MaintenancePageImpl(ctx); }
 
 }  // namespace orvanta::ui

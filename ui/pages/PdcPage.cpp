@@ -11,9 +11,9 @@
 #include "emulators/Emulators.h"
 #include "ui/EmulatorPictures.h"
 #include "ui/Pictures.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -42,14 +42,48 @@ em::ParkingInput readParking(const ParkingEditors& e) {
     return in;
 }
 
-QGroupBox* buildParking(QWidget* page, PageContext& ctx) {
-    auto* g = makeGroup("GroupBoxPdcEmulator", "PDC Emulator", page);
+class PdcPage : public QWidget {
+public:
+    explicit PdcPage(PageContext& ctx) : ctx_(ctx) {
+        setObjectName("TabSheet20");
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(8, 8, 8, 8);
+        grid->setHorizontalSpacing(10);
+        grid->setVerticalSpacing(10);
+        grid->addWidget(buildParking(), 0, 0);
+        grid->addWidget(buildWarning(), 0, 1, Qt::AlignTop);
+        grid->addWidget(buildMirrors(), 1, 0);
+        grid->addWidget(buildAirSuspension(), 1, 1);
+        grid->setRowStretch(2, 1);
+        grid->setColumnStretch(2, 1);
+    }
+
+private:
+    QGroupBox* buildParking();
+    QGroupBox* buildWarning();
+    QGroupBox* buildMirrors();
+    QGroupBox* buildAirSuspension();
+    // The item chosen in each air suspension group, -1 for none.
+    std::array<int, em::kAirGroupCount> airChoices() const;
+    void refreshAirSend();
+
+    PageContext& ctx_;
+    ParkingEditors parking_;
+    SpinEdit* warning_ = nullptr;                              // SpinEdit122
+    RadioGroup* mirrorSide_ = nullptr;                         // RadioGroup3
+    std::array<RadioGroup*, em::kAirGroupCount> airGroups_{};  // RadioGroup19, 20, 22, 23
+    QPushButton* sendAir_ = nullptr;                           // Button147687687
+    QLabel* airHint_ = nullptr;                                // AirSuspensionHint
+};
+
+QGroupBox* PdcPage::buildParking() {
+    auto* g = makeGroup("GroupBoxPdcEmulator", "PDC Emulator", this);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
 
-    ParkingEditors e;
+    ParkingEditors& e = parking_;
     auto* picture = new QLabel(g);
     picture->setPixmap(pictures::parkingSensors(260, 52));
     picture->setScaledContents(true);
@@ -91,8 +125,8 @@ QGroupBox* buildParking(QWidget* page, PageContext& ctx) {
 
     // The box keeps the caption it has always had; what it does is said beside it.
     auto* pdcSwitch = makeCheck("CheckBox57", "CheckBox57", g);
-    QObject::connect(pdcSwitch, &QCheckBox::clicked, g,
-                     [&ctx](bool checked) { ctx.loop.Post(req::command(em::parkingSwitchCommand(checked))); });
+    connect(pdcSwitch, &QCheckBox::clicked, g,
+            [this](bool checked) { ctx_.loop.Post(req::command(em::parkingSwitchCommand(checked))); });
     kit::declareRequest(pdcSwitch, connection::state::Command);
     pdcSwitch->setToolTip("Parking sensor switch: checking the box sends \"on\" to the module, clearing it \"off\"");
     pdcSwitch->setAccessibleName("CheckBox57, parking sensor switch on or off");
@@ -104,39 +138,39 @@ QGroupBox* buildParking(QWidget* page, PageContext& ctx) {
     pdcSwitchCell->addWidget(pdcSwitchHint);
     grid->addLayout(pdcSwitchCell, 3, 2, 1, 2, Qt::AlignVCenter);
 
-    auto* send = kit::handlerButton(g, "Button5121", "Send Parking", req::SendParking.state, [&ctx, e] {
-        ctx.loop.PostPayload(req::SendParking, em::parkingPayload(readParking(e)));
+    auto* send = kit::handlerButton(g, "Button5121", "Send Parking", req::SendParking.state, [this] {
+        ctx_.loop.PostPayload(req::SendParking, em::parkingPayload(readParking(parking_)));
     }, true);
     grid->addWidget(send, 3, 4, 1, 2);
     return g;
 }
 
-QGroupBox* buildWarning(QWidget* page, PageContext& ctx) {
-    auto* g = makeGroup("GroupBoxWarningEmulator", "Warning Emulator", page);
+QGroupBox* PdcPage::buildWarning() {
+    auto* g = makeGroup("GroupBoxWarningEmulator", "Warning Emulator", this);
     auto* h = new QHBoxLayout(g);
     h->setContentsMargins(8, 8, 8, 8);
-    auto* number = new SpinEdit("SpinEdit122", 0, 69, 0, 1, g);
-    number->setToolTip("Number of the warning to show (0 to 69)");
-    number->setAccessibleName("Warning number");
+    warning_ = new SpinEdit("SpinEdit122", 0, 69, 0, 1, g);
+    warning_->setToolTip("Number of the warning to show (0 to 69)");
+    warning_->setAccessibleName("Warning number");
     auto* show = kit::handlerButton(g, "Button511", "Show Warning", req::commandWithParam(em::cmd::ShowWarning).state,
-                                    [&ctx, number] {
-                                        ctx.loop.Post(req::commandWithParam(em::cmd::ShowWarning),
-                                                      static_cast<uint8_t>(number->value()));
+                                    [this] {
+                                        ctx_.loop.Post(req::commandWithParam(em::cmd::ShowWarning),
+                                                       static_cast<uint8_t>(warning_->value()));
                                     });
-    h->addWidget(number);
+    h->addWidget(warning_);
     h->addWidget(show);
     h->addStretch(1);
     return g;
 }
 
-QGroupBox* buildMirrors(QWidget* page, PageContext& ctx) {
-    auto* g = makeGroup("GroupBoxMirrors", "Mirrors", page);
+QGroupBox* PdcPage::buildMirrors() {
+    auto* g = makeGroup("GroupBoxMirrors", "Mirrors", this);
     auto* h = new QHBoxLayout(g);
     h->setContentsMargins(8, 8, 8, 8);
     h->setSpacing(10);
 
-    auto* side = new RadioGroup("RadioGroup3", "", {"Left", "Right"}, 1, g);
-    h->addWidget(side, 0, Qt::AlignVCenter);
+    mirrorSide_ = new RadioGroup("RadioGroup3", "", {"Left", "Right"}, 1, g);
+    h->addWidget(mirrorSide_, 0, Qt::AlignVCenter);
 
     struct Arrow {
         const char* name;
@@ -159,8 +193,8 @@ QGroupBox* buildMirrors(QWidget* page, PageContext& ctx) {
         kit::declareRequest(b, req::commandWithParam(em::cmd::Mirror).state);
         const em::MirrorDirection d = a.direction;
         // The side is read at the click.
-        QObject::connect(b, &QPushButton::clicked, g, [&ctx, side, d] {
-            ctx.loop.Post(req::commandWithParam(em::cmd::Mirror), em::mirrorParam(side->itemIndex(), d));
+        connect(b, &QPushButton::clicked, g, [this, d] {
+            ctx_.loop.Post(req::commandWithParam(em::cmd::Mirror), em::mirrorParam(mirrorSide_->itemIndex(), d));
         });
         cross->addWidget(b, a.row, a.column);
     }
@@ -172,8 +206,8 @@ QGroupBox* buildMirrors(QWidget* page, PageContext& ctx) {
 
     auto* heater = new QVBoxLayout;
     heater->setSpacing(4);
-    auto* set = kit::requestButton(ctx, g, "Button181213", "Set heater w", req::command(em::cmd::HeaterSet));
-    auto* reset = kit::requestButton(ctx, g, "Button21131231231", "Reset heater w", req::command(em::cmd::HeaterReset));
+    auto* set = kit::requestButton(ctx_, g, "Button181213", "Set heater w", req::command(em::cmd::HeaterSet));
+    auto* reset = kit::requestButton(ctx_, g, "Button21131231231", "Reset heater w", req::command(em::cmd::HeaterReset));
     heater->addStretch(1);
     heater->addWidget(set);
     heater->addWidget(reset);
@@ -183,15 +217,14 @@ QGroupBox* buildMirrors(QWidget* page, PageContext& ctx) {
     return g;
 }
 
-QGroupBox* buildAirSuspension(QWidget* page, PageContext& ctx) {
-    auto* g = makeGroup("GroupBoxAirSuspension", "Air suspension ", page);
+QGroupBox* PdcPage::buildAirSuspension() {
+    auto* g = makeGroup("GroupBoxAirSuspension", "Air suspension ", this);
     auto* v = new QVBoxLayout(g);
     v->setContentsMargins(8, 8, 8, 8);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
 
     const char* names[em::kAirGroupCount] = {"RadioGroup19", "RadioGroup20", "RadioGroup22", "RadioGroup23"};
-    std::array<RadioGroup*, em::kAirGroupCount> groups{};
     const auto& defs = em::airSuspensionGroups();
     for (size_t i = 0; i < defs.size(); ++i) {
         QStringList items;
@@ -204,67 +237,55 @@ QGroupBox* buildAirSuspension(QWidget* page, PageContext& ctx) {
         rg->setItemIndex(defs[i].startIndex);
         // A group box does not widen for its title; "lk_state" is longer than its items.
         rg->setMinimumWidth(rg->fontMetrics().horizontalAdvance(caption) + 28);
-        groups[i] = rg;
+        airGroups_[i] = rg;
         row->addWidget(rg, 0, Qt::AlignTop);
     }
     row->addStretch(1);
     v->addLayout(row);
 
     auto* bottom = new QHBoxLayout;
-    auto* send = makeButton("Button147687687", "Send ", g, true);
-    auto* hint = new QLabel("Choose an item in each group to send.", g);
-    hint->setObjectName("AirSuspensionHint");
-    hint->setEnabled(false);
-    bottom->addWidget(send);
-    bottom->addWidget(hint);
+    sendAir_ = makeButton("Button147687687", "Send ", g, true);
+    airHint_ = new QLabel("Choose an item in each group to send.", g);
+    airHint_->setObjectName("AirSuspensionHint");
+    airHint_->setEnabled(false);
+    bottom->addWidget(sendAir_);
+    bottom->addWidget(airHint_);
     bottom->addStretch(1);
     v->addLayout(bottom);
 
-    auto chosen = [groups] {
-        std::array<int, em::kAirGroupCount> c{};
-        for (size_t i = 0; i < groups.size(); ++i) c[i] = groups[i] ? groups[i]->itemIndex() : -1;
-        return c;
-    };
-    // A frame with a group missing would be shorter than its length byte: "Send " waits
-    // until every group has a choice.
-    auto refresh = [send, hint, chosen] {
-        const bool complete = em::airSuspensionPayload(chosen()).has_value();
-        kit::setEnabledIfAvailable(send, complete);
-        hint->setVisible(!complete);
-    };
-    for (RadioGroup* rg : groups) QObject::connect(rg, &RadioGroup::itemIndexChanged, g, refresh);
-    refresh();
+    for (RadioGroup* rg : airGroups_) connect(rg, &RadioGroup::itemIndexChanged, g, [this] { refreshAirSend(); });
+    refreshAirSend();
 
-    kit::declareRequest(send, req::SendAirSuspension.state);
-    QObject::connect(send, &QPushButton::clicked, g, [&ctx, chosen] {
-        const auto payload = em::airSuspensionPayload(chosen());
+    kit::declareRequest(sendAir_, req::SendAirSuspension.state);
+    connect(sendAir_, &QPushButton::clicked, g, [this] {
+        const auto payload = em::airSuspensionPayload(airChoices());
         if (!payload) {
             // A frame with a group missing would be shorter than its length byte says.
-            ctx.showError("Air suspension: choose an item in each of the groups \"2\", \"3\", \"4\" and "
-                          "\"lk_state\" before sending.");
+            ctx_.showError("Air suspension: choose an item in each of the groups \"2\", \"3\", \"4\" and "
+                           "\"lk_state\" before sending.");
             return;
         }
-        ctx.loop.PostPayload(req::SendAirSuspension, *payload);
+        ctx_.loop.PostPayload(req::SendAirSuspension, *payload);
     });
     return g;
 }
 
+std::array<int, em::kAirGroupCount> PdcPage::airChoices() const {
+    std::array<int, em::kAirGroupCount> c{};
+    for (size_t i = 0; i < airGroups_.size(); ++i) c[i] = airGroups_[i]->itemIndex();
+    return c;
+}
+
+// A frame with a group missing would be shorter than its length byte: "Send " waits
+// until every group has a choice.
+void PdcPage::refreshAirSend() {
+    const bool complete = em::airSuspensionPayload(airChoices()).has_value();
+    kit::setEnabledIfAvailable(sendAir_, complete);
+    airHint_->setVisible(!complete);
+}
+
 }  // namespace
 
-QWidget* createPdcPage(PageContext& ctx) {
-    auto* page = new QWidget;
-    page->setObjectName("TabSheet20");
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
-    grid->addWidget(buildParking(page, ctx), 0, 0);
-    grid->addWidget(buildWarning(page, ctx), 0, 1, Qt::AlignTop);
-    grid->addWidget(buildMirrors(page, ctx), 1, 0);
-    grid->addWidget(buildAirSuspension(page, ctx), 1, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(2, 1);
-    return page;
-}
+QWidget* createPdcPage(PageContext& ctx) { return new PdcPage(ctx); }
 
 }  // namespace orvanta::ui

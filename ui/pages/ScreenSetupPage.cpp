@@ -4,9 +4,14 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,10 +20,10 @@
 #include "emulators/Emulators.h"
 #include "records/Gamma.h"
 #include "records/Logo.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordBinding.h"
-#include "ui/pages/RecordPageKit.h"
 #include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::ui {
@@ -169,42 +174,150 @@ QWidget* buildIgnitionGroup(PageContext& ctx, QWidget* parent) {
 
 // --- GAMMA ---------------------------------------------------------------------------
 
-// The spin edits of one gamma set, in position order.
-template <size_t N>
-struct GammaEditors {
-    std::array<SpinEdit*, N> spins{};
-
-    gamma::Values<N> values() const {
-        gamma::Values<N> v{};
-        for (size_t i = 0; i < N; ++i) v[i] = spins[i]->value();
-        return v;
-    }
-    void show(const gamma::Values<N>& v) {
-        for (size_t i = 0; i < N; ++i) spins[i]->setClamped(v[i]);
-    }
-    // Fills the set with a preset; nothing is sent.
-    void apply(const std::array<gamma::SpinEditor, N>& layout, const gamma::Values<N>& preset) {
-        show(gamma::applyPreset(layout, values(), preset));
-    }
+// What the page needs of one set of records/Gamma, whatever its size: its editors, the
+// payload its "Set GAMMA" sends, and a preset's effect on what the editors hold.
+struct GammaCodec {
+    std::span<const gamma::SpinEditor> editors;
+    std::vector<uint8_t> (*payload)(std::span<const int> values);
+    std::vector<int> (*withPreset)(std::span<const int> values, std::span<const int> preset);
 };
 
 template <size_t N>
-std::vector<uint8_t> asVector(const std::array<uint8_t, N>& bytes) {
-    return {bytes.begin(), bytes.end()};
+gamma::Values<N> valuesOf(std::span<const int> v) {
+    if (v.size() != N) throw std::logic_error("gamma values for another set");
+    gamma::Values<N> a{};
+    std::copy_n(v.begin(), N, a.begin());
+    return a;
 }
 
-// what(i): what editor i holds, for its accessible name.
-template <size_t N, class What>
-GammaEditors<N> makeGammaEditors(const std::array<gamma::SpinEditor, N>& layout, QWidget* parent, What what) {
-    GammaEditors<N> e;
-    for (size_t i = 0; i < N; ++i) {
-        SpinEdit* s = kit::spin(q(layout[i].editor), 0, layout[i].max, layout[i].start, 1, parent);
-        // Its digits and the arrows, no wider: three sets share the sheet.
-        s->setFixedWidth(s->minimumSizeHint().width());
-        s->setAccessibleName(QString("%1 (0..%2)").arg(what(i)).arg(layout[i].max));
-        e.spins[i] = s;
+template <const auto& Editors, auto Payload>
+GammaCodec gammaCodec() {
+    constexpr size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(Editors)>>;
+    return {Editors,
+            [](std::span<const int> v) {
+                const auto bytes = Payload(valuesOf<N>(v));
+                return std::vector<uint8_t>(bytes.begin(), bytes.end());
+            },
+            [](std::span<const int> v, std::span<const int> preset) {
+                const gamma::Values<N> out = gamma::applyPreset(Editors, valuesOf<N>(v), valuesOf<N>(preset));
+                return std::vector<int>(out.begin(), out.end());
+            }};
+}
+
+// A button that fills a set's editors with fixed values; nothing is sent unless it also
+// makes the module use its own default gamma.
+struct GammaPreset {
+    const char* name;
+    const char* caption;
+    std::span<const int> values;
+    size_t fills;                             // the set whose editors it fills: an index into kGammaSets
+    int row = 0, column = 0, columnSpan = 1;  // under "Set GAMMA"
+    bool moduleDefault = false;               // also makes the module use its default gamma
+    const char* tip = nullptr;                // none: "Fill the … editors with these values; …"
+};
+
+// A position after both blocks, with its caption beside it.
+struct GammaTail {
+    const char* caption;
+    const char* spoken;  // how the editor's name says it
+};
+
+// One gamma group of the sheet. Its positions (the payload's bytes) stand in two blocks
+// side by side ("VRP" left, "VRN" right), perRow to a row, each after its number; a
+// position of two editors (high and low nibble) shows them side by side.
+struct GammaSet {
+    const char* group;
+    const char* title;
+    GammaCodec codec;
+    // The editors of each position; empty when each position has one editor, in order.
+    std::span<const gamma::ili9481::ByteSource> nibblePairs = {};
+    const char* unit;  // how a position is spoken: "byte", "position"
+    size_t blockSize;  // positions per block
+    int perRow;
+    std::array<const char*, 2> blockTitles;
+    bool blockSpoken;  // an editor's name ends with its block ("…, VRP")
+    std::span<const GammaTail> tail = {};  // positions after both blocks
+    const char* setName;
+    const char* setCaption;
+    connection::Request setRequest;
+    std::span<const GammaPreset> presets;
+};
+
+namespace i81 = gamma::ili9481;
+namespace hx = gamma::hx8357;
+namespace i86 = gamma::ili9486;
+
+constexpr size_t kIli9481 = 0, kHx8357 = 1, kIli9486 = 2;
+
+const GammaPreset kIli9481Presets[] = {
+    {.name = "Button34", .caption = "Def HX-8375B", .values = i81::kDefHx8375b, .fills = kIli9481},
+    {.name = "Button36", .caption = "Def ILI-9481", .values = i81::kDefIli9481, .fills = kIli9481, .column = 1},
+    // Sits here but, like its twin in the next group, fills the HX-8357 editors.
+    {.name = "Button33", .caption = "Set default GAMMA", .values = hx::kDefaultC, .fills = kHx8357, .row = 1,
+     .columnSpan = 2, .moduleDefault = true,
+     .tip = "Fill the HX-8357C/HX-8357D editors with the module's default gamma and make the module use it"},
+};
+const GammaPreset kHx8357Presets[] = {
+    {.name = "Button35", .caption = "Set default GAMMA С", .values = hx::kDefaultC, .fills = kHx8357,
+     .moduleDefault = true,
+     .tip = "Fill these editors with the module's default gamma (HX-8357C) and make the module use it"},
+    {.name = "Button185654444", .caption = "Set default GAMMA D", .values = hx::kDefaultD, .fills = kHx8357,
+     .row = 1, .moduleDefault = true,
+     .tip = "Fill these editors with the module's default gamma (HX-8357D) and make the module use it"},
+};
+const GammaPreset kIli9486Presets[] = {
+    {.name = "Button555121", .caption = "Def ILI-9486", .values = i86::kDefIli9486, .fills = kIli9486},
+    {.name = "Button64335455", .caption = "Def ILI 9481 NEW", .values = i86::kDefIli9481New, .fills = kIli9486,
+     .column = 1},
+    {.name = "Button1822222", .caption = "Def R61581", .values = i86::kDefR61581, .fills = kIli9486, .row = 1},
+};
+const GammaTail kHx8357Tail[] = {{"SGN _\nSGP", "SGN/SGP"}, {"GMA_\nRELOAD", "GMA reload"}};
+
+const std::array<GammaSet, 3> kGammaSets{{
+    {.group = "GroupBox31", .title = "ILI-9481 / HX-8375B", .codec = gammaCodec<i81::kEditors, &i81::payload>(),
+     .nibblePairs = i81::kBytes, .unit = "byte", .blockSize = i81::kPayloadSize / 2, .perRow = 1,
+     .blockTitles = {"VRP 0..10", "VRN 0..10"}, .blockSpoken = false,
+     .setName = "Button25", .setCaption = "SET GAMMA", .setRequest = req::SetGamma12, .presets = kIli9481Presets},
+    {.group = "GroupBox32", .title = "HX-8357C/HX-8357D", .codec = gammaCodec<hx::kEditors, &hx::payload>(),
+     .unit = "position", .blockSize = hx::kBlockSize, .perRow = 2,
+     .blockTitles = {"VRP 0..16", "VRN 0..16"}, .blockSpoken = true, .tail = kHx8357Tail,
+     .setName = "Button32", .setCaption = "Set GAMMA", .setRequest = req::SetGamma34, .presets = kHx8357Presets},
+    {.group = "GroupBox33", .title = "ILI-9486/ILI-9481 NEW", .codec = gammaCodec<i86::kEditors, &i86::payload>(),
+     .unit = "position", .blockSize = i86::kBlockSize, .perRow = 2,
+     .blockTitles = {"VRP 0..15", "VRN 0..15"}, .blockSpoken = true,
+     .setName = "Button40", .setCaption = "Set GAMMA", .setRequest = req::SetGamma30, .presets = kIli9486Presets},
+}};
+
+// The editors of one position, the second -1 where there is none.
+std::pair<int, int> positionEditors(const GammaSet& set, size_t position) {
+    if (set.nibblePairs.empty()) return {static_cast<int>(position), -1};
+    return {set.nibblePairs[position].first, set.nibblePairs[position].second};
+}
+
+size_t positionCount(const GammaSet& set) {
+    return set.nibblePairs.empty() ? set.codec.editors.size() : set.nibblePairs.size();
+}
+
+// What each editor holds, for its accessible name: "<title> gamma byte 3, high nibble",
+// "<title> gamma position 17, VRN".
+std::vector<QString> editorNames(const GammaSet& set) {
+    std::vector<QString> names(set.codec.editors.size());
+    for (size_t p = 0; p < positionCount(set); ++p) {
+        QString name = QString("%1 gamma %2 %3").arg(set.title, set.unit).arg(p + 1);
+        // A block is said by the first word of its title ("VRP"); a tail position by its own name.
+        const size_t block = p / set.blockSize;
+        if (set.blockSpoken)
+            name += ", " + (block < 2 ? QString(set.blockTitles[block]).section(' ', 0, 0)
+                                      : QString(set.tail[p - 2 * set.blockSize].spoken));
+        const auto [first, second] = positionEditors(set, p);
+        if (second < 0) {
+            names[static_cast<size_t>(first)] = name;
+        } else {
+            names[static_cast<size_t>(first)] = name + ", high nibble";
+            names[static_cast<size_t>(second)] = name + ", low nibble";
+        }
     }
-    return e;
+    return names;
 }
 
 QLabel* positionLabel(int position, QWidget* buddy, QWidget* parent) {
@@ -226,46 +339,43 @@ QLabel* blockTitle(const QString& caption, QWidget* parent) {
     return title;
 }
 
-// A block of a set: its caption, then two editors per row, filled row by row from left
-// to right, each after its position number.
-void addBlock(QGridLayout* grid, int column, const QString& caption, SpinEdit* const* spins, size_t count,
-              int firstPosition, QWidget* parent) {
-    grid->addWidget(blockTitle(caption, parent), 0, column, 1, 4, Qt::AlignHCenter);
-    for (size_t i = 0; i < count; ++i) {
-        const int row = 1 + static_cast<int>(i / 2);
-        const int col = column + 2 * static_cast<int>(i % 2);
-        grid->addWidget(positionLabel(firstPosition + static_cast<int>(i), spins[i], parent), row, col);
-        grid->addWidget(spins[i], row, col + 1);
+// The spin edits of one gamma set, in the order of its editors.
+class GammaEditors {
+public:
+    GammaEditors() = default;
+    GammaEditors(const GammaSet& set, QWidget* parent) : set_(&set) {
+        const std::vector<QString> names = editorNames(set);
+        for (size_t i = 0; i < set.codec.editors.size(); ++i) {
+            const gamma::SpinEditor& e = set.codec.editors[i];
+            SpinEdit* s = kit::spin(q(e.editor), 0, e.max, e.start, 1, parent);
+            // Its digits and the arrows, no wider: three sets share the sheet.
+            s->setFixedWidth(s->minimumSizeHint().width());
+            s->setAccessibleName(QString("%1 (0..%2)").arg(names[i]).arg(e.max));
+            spins_.push_back(s);
+        }
     }
-}
 
-QVBoxLayout* gammaGroupLayout(QGroupBox* g) {
-    auto* v = new QVBoxLayout(g);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->setSpacing(4);
-    return v;
-}
+    SpinEdit* spin(int editor) const { return spins_[static_cast<size_t>(editor)]; }
 
-QGridLayout* gammaGrid() {
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(3);
-    return grid;
-}
+    // What the loop sends for "Set GAMMA", read from the editors when it sends.
+    std::vector<uint8_t> payload() const { return set_->codec.payload(values()); }
 
-QPushButton* presetButton(const char* name, const char* caption, const QString& group, QWidget* parent) {
-    QPushButton* b = makeButton(name, caption, parent);
-    b->setToolTip(QString("Fill the %1 editors with these values; \"Set GAMMA\" sends them").arg(group));
-    return b;
-}
+    // Fills the set with a preset; nothing is sent.
+    void apply(std::span<const int> preset) {
+        const std::vector<int> v = set_->codec.withPreset(values(), preset);
+        for (size_t i = 0; i < spins_.size(); ++i) spins_[i]->setClamped(v[i]);
+    }
 
-QPushButton* setGammaButton(PageContext& ctx, QWidget* parent, const char* name, const char* caption,
-                            connection::Request request) {
-    QPushButton* set = kit::requestButton(ctx, parent, name, caption, request);
-    set->setFont(boldFont(set));
-    set->setToolTip("Send the values of this group to the module's LCD");
-    return set;
-}
+private:
+    std::vector<int> values() const {
+        std::vector<int> v;
+        for (SpinEdit* s : spins_) v.push_back(s->value());
+        return v;
+    }
+
+    const GammaSet* set_ = nullptr;
+    std::vector<SpinEdit*> spins_;
+};
 
 // --- The page ------------------------------------------------------------------------
 
@@ -277,22 +387,18 @@ private:
     QWidget* buildScreenSizeSheet();
     QWidget* buildLogoGroup(QWidget* parent);
     QWidget* buildGammaSheet();
-    QWidget* buildIli9481(QWidget* parent);
-    QWidget* buildHx8357(QWidget* parent);
-    QWidget* buildIli9486(QWidget* parent);
+    QWidget* buildGammaGroup(size_t index, QWidget* parent);
 
     logo::LogoEditors logoEditors() const;
     void showLogo(const logo::LogoEditors& e);
 
     PageContext& ctx_;
     std::unique_ptr<RecordBinding<logo::Codec>> logo_;
-    std::array<QCheckBox*, logo::kFlags.size()> logoFlags_{};  // in logo::kFlags order
-    RadioGroup* screenSaverType_ = nullptr;                      // RadioGroup14
-    SpinEdit* goodbyeSeconds_ = nullptr;                         // SpinEdit125
-    SpinEdit* welcomeSeconds_ = nullptr;                         // SpinEdit124
-    GammaEditors<gamma::ili9481::kEditorCount> ili9481_;         // GroupBox31
-    GammaEditors<gamma::hx8357::kEditorCount> hx8357_;           // GroupBox32
-    GammaEditors<gamma::ili9486::kEditorCount> ili9486_;         // GroupBox33
+    kit::FlagBoxes<logo::kFlags.size()> logoFlags_{logo::kFlags};
+    RadioGroup* screenSaverType_ = nullptr;  // RadioGroup14
+    SpinEdit* goodbyeSeconds_ = nullptr;     // SpinEdit125
+    SpinEdit* welcomeSeconds_ = nullptr;     // SpinEdit124
+    std::array<GammaEditors, std::tuple_size_v<decltype(kGammaSets)>> gamma_;  // GroupBox31, GroupBox32, GroupBox33
     // The gamma sets' states read the editors above: declared after them, gone first.
     connection::Registration gammaStates_;
 };
@@ -316,19 +422,15 @@ ScreenSetupPage::ScreenSetupPage(PageContext& ctx) : ctx_(ctx) {
     v->addWidget(tabs);
     kit::fitGroupTitles(this);
 
-    logoFlags_ = kit::checkBoxes(this, logo::kFlags);
+    logoFlags_.requireAll();
     logo_ = std::make_unique<RecordBinding<logo::Codec>>(
         ctx_, connection::rec::Logo, [this] { return logoEditors(); },
         [this](const logo::LogoEditors& e) { showLogo(e); });
 
     // Each set is read from its editors when the loop sends it, not at the click.
-    auto& states = ctx_.loop.states();
-    gammaStates_ = connection::addPayloadSendState(states, req::SetGamma12.state,
-                                                   [this] { return asVector(gamma::ili9481::payload(ili9481_.values())); });
-    gammaStates_ += connection::addPayloadSendState(states, req::SetGamma34.state,
-                                                    [this] { return asVector(gamma::hx8357::payload(hx8357_.values())); });
-    gammaStates_ += connection::addPayloadSendState(states, req::SetGamma30.state,
-                                                    [this] { return asVector(gamma::ili9486::payload(ili9486_.values())); });
+    for (size_t i = 0; i < kGammaSets.size(); ++i)
+        gammaStates_ += connection::addPayloadSendState(ctx_.loop.states(), kGammaSets[i].setRequest.state,
+                                                        [this, i] { return gamma_[i].payload(); });
 }
 
 QWidget* ScreenSetupPage::buildScreenSizeSheet() {
@@ -355,7 +457,7 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     auto field = [](std::string_view key) -> const records::Field& { return logo::description().field(key); };
     auto check = [&](std::string_view key, QWidget* box) {
         const records::Field& f = field(key);
-        QCheckBox* c = makeCheck(q(f.editor), q(f.caption), box);
+        QCheckBox* c = logoFlags_.offer(makeCheck(q(f.editor), q(f.caption), box));
         c->setAccessibleName(q(f.said()));
         return c;
     };
@@ -429,7 +531,7 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
 
 logo::LogoEditors ScreenSetupPage::logoEditors() const {
     logo::LogoEditors e;
-    e.flags = kit::readFlags(logoFlags_);
+    e.flags = logoFlags_.read();
     e.screenSaverType = screenSaverType_->itemIndex();
     e.goodbyeSeconds = goodbyeSeconds_->value();
     e.welcomeSeconds = welcomeSeconds_->value();
@@ -437,148 +539,76 @@ logo::LogoEditors ScreenSetupPage::logoEditors() const {
 }
 
 void ScreenSetupPage::showLogo(const logo::LogoEditors& e) {
-    kit::showFlags(logoFlags_, e.flags);
+    logoFlags_.show(e.flags);
     screenSaverType_->setItemIndex(e.screenSaverType);
     goodbyeSeconds_->setClamped(e.goodbyeSeconds);
     welcomeSeconds_->setClamped(e.welcomeSeconds);
 }
 
-QWidget* ScreenSetupPage::buildIli9481(QWidget* parent) {
-    namespace set = gamma::ili9481;
-    const QString title = "ILI-9481 / HX-8375B";
-    QGroupBox* g = makeGroup("GroupBox31", title, parent);
-    auto* v = gammaGroupLayout(g);
-    // Which byte each editor feeds, and which half of it.
-    std::array<QString, set::kEditorCount> what;
-    for (size_t b = 0; b < set::kPayloadSize; ++b) {
-        const set::ByteSource& s = set::kBytes[b];
-        const QString byte = QString("%1 gamma byte %2").arg(title).arg(b + 1);
-        if (s.second < 0) {
-            what[static_cast<size_t>(s.first)] = byte;
-        } else {
-            what[static_cast<size_t>(s.first)] = byte + ", high nibble";
-            what[static_cast<size_t>(s.second)] = byte + ", low nibble";
+QWidget* ScreenSetupPage::buildGammaGroup(size_t index, QWidget* parent) {
+    const GammaSet& set = kGammaSets[index];
+    QGroupBox* g = makeGroup(set.group, set.title, parent);
+    auto* v = new QVBoxLayout(g);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
+    gamma_[index] = GammaEditors(set, g);
+    const GammaEditors& editors = gamma_[index];
+
+    // A position takes its number and its editors; a block, perRow positions a row; a
+    // narrow empty column keeps the blocks apart.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(3);
+    const int cell = set.nibblePairs.empty() ? 2 : 3;
+    const int blockWidth = cell * set.perRow;
+    const auto place = [&](size_t position, int row, int column) {
+        const auto [first, second] = positionEditors(set, position);
+        grid->addWidget(positionLabel(static_cast<int>(position + 1), editors.spin(first), g), row, column);
+        grid->addWidget(editors.spin(first), row, column + 1);
+        if (second >= 0) grid->addWidget(editors.spin(second), row, column + 2);
+    };
+    for (size_t block = 0; block < 2; ++block) {
+        const int left = static_cast<int>(block) * (blockWidth + 1);
+        grid->addWidget(blockTitle(set.blockTitles[block], g), 0, left, 1, blockWidth, Qt::AlignHCenter);
+        for (size_t k = 0; k < set.blockSize; ++k) {
+            const int n = static_cast<int>(k);
+            place(block * set.blockSize + k, 1 + n / set.perRow, left + cell * (n % set.perRow));
         }
     }
-    ili9481_ = makeGammaEditors(set::kEditors, g, [&what](size_t i) { return what[i]; });
-
-    // Bytes 1-6 (VRP) on the left, 7-12 (VRN) on the right, one row per byte after its
-    // number; the nibble pairs side by side.
-    auto* grid = gammaGrid();
-    grid->addWidget(blockTitle("VRP 0..10", g), 0, 0, 1, 3, Qt::AlignHCenter);
-    grid->addWidget(blockTitle("VRN 0..10", g), 0, 4, 1, 3, Qt::AlignHCenter);
-    for (size_t b = 0; b < set::kPayloadSize; ++b) {
-        const set::ByteSource& s = set::kBytes[b];
-        const int column = b < set::kPayloadSize / 2 ? 0 : 4;
-        const int row = 1 + static_cast<int>(b % (set::kPayloadSize / 2));
-        SpinEdit* first = ili9481_.spins[static_cast<size_t>(s.first)];
-        grid->addWidget(positionLabel(static_cast<int>(b + 1), first, g), row, column);
-        grid->addWidget(first, row, column + 1);
-        if (s.second >= 0) grid->addWidget(ili9481_.spins[static_cast<size_t>(s.second)], row, column + 2);
+    grid->setColumnMinimumWidth(blockWidth, 10);
+    // The positions after both blocks sit under them, each with its two-line caption.
+    const int tailRow = 1 + static_cast<int>((set.blockSize + set.perRow - 1) / set.perRow);
+    for (size_t t = 0; t < set.tail.size(); ++t) {
+        const size_t position = 2 * set.blockSize + t;
+        const int left = static_cast<int>(t) * (blockWidth + 1);
+        auto* caption = new QLabel(set.tail[t].caption, g);
+        caption->setBuddy(editors.spin(positionEditors(set, position).first));
+        place(position, tailRow, left);
+        grid->addWidget(caption, tailRow, left + cell, 1, 2);
     }
-    grid->setColumnMinimumWidth(3, 10);
     v->addLayout(grid);
 
-    v->addWidget(setGammaButton(ctx_, g, "Button25", "SET GAMMA", req::SetGamma12));
-    QPushButton* hx = presetButton("Button34", "Def HX-8375B", title, g);
-    QPushButton* ili = presetButton("Button36", "Def ILI-9481", title, g);
-    connect(hx, &QPushButton::clicked, this, [this] { ili9481_.apply(set::kEditors, set::kDefHx8375b); });
-    connect(ili, &QPushButton::clicked, this, [this] { ili9481_.apply(set::kEditors, set::kDefIli9481); });
-    auto* presets = new QHBoxLayout;
-    presets->addWidget(hx);
-    presets->addWidget(ili);
+    QPushButton* send = kit::requestButton(ctx_, g, set.setName, set.setCaption, set.setRequest);
+    send->setFont(boldFont(send));
+    send->setToolTip("Send the values of this group to the module's LCD");
+    v->addWidget(send);
+    auto* presets = new QGridLayout;
+    for (const GammaPreset& p : set.presets) {
+        QPushButton* b = nullptr;
+        if (p.moduleDefault) {
+            b = kit::handlerButton(g, p.name, p.caption, req::DefaultGamma.state, [this, &p] {
+                gamma_[p.fills].apply(p.values);
+                ctx_.loop.Post(req::DefaultGamma);
+            });
+        } else {
+            b = makeButton(p.name, p.caption, g);
+            connect(b, &QPushButton::clicked, this, [this, &p] { gamma_[p.fills].apply(p.values); });
+        }
+        const QString fills = QString("Fill the %1 editors with these values; \"Set GAMMA\" sends them").arg(set.title);
+        b->setToolTip(p.tip ? QString(p.tip) : fills);
+        presets->addWidget(b, p.row, p.column, 1, p.columnSpan);
+    }
     v->addLayout(presets);
-    // Sits here but, like its twin in the next group, fills the HX-8357 editors.
-    QPushButton* def = kit::handlerButton(g, "Button33", "Set default GAMMA", req::DefaultGamma.state, [this] {
-        hx8357_.apply(gamma::hx8357::kEditors, gamma::hx8357::kDefaultC);
-        ctx_.loop.Post(req::DefaultGamma);
-    });
-    def->setToolTip("Fill the HX-8357C/HX-8357D editors with the module's default gamma and make the module use it");
-    v->addWidget(def);
-    v->addStretch(1);
-    return g;
-}
-
-QWidget* ScreenSetupPage::buildHx8357(QWidget* parent) {
-    namespace set = gamma::hx8357;
-    const QString title = "HX-8357C/HX-8357D";
-    QGroupBox* g = makeGroup("GroupBox32", title, parent);
-    auto* v = gammaGroupLayout(g);
-    hx8357_ = makeGammaEditors(set::kEditors, g, [&title](size_t i) {
-        const QString block = i < set::kBlockSize       ? "VRP"
-                              : i < 2 * set::kBlockSize ? "VRN"
-                              : i == 32                 ? "SGN/SGP"
-                                                        : "GMA reload";
-        return QString("%1 gamma position %2, %3").arg(title).arg(i + 1).arg(block);
-    });
-    auto* grid = gammaGrid();
-    addBlock(grid, 0, "VRP 0..16", hx8357_.spins.data(), set::kBlockSize, 1, g);
-    addBlock(grid, 5, "VRN 0..16", hx8357_.spins.data() + set::kBlockSize, set::kBlockSize, 1 + set::kBlockSize, g);
-    grid->setColumnMinimumWidth(4, 10);
-    // Positions 33 and 34 under the blocks, each with its two-line caption.
-    const int last = 1 + static_cast<int>(set::kBlockSize / 2);
-    auto* sgn = new QLabel("SGN _\nSGP", g);
-    sgn->setBuddy(hx8357_.spins[32]);
-    auto* gma = new QLabel("GMA_\nRELOAD", g);
-    gma->setBuddy(hx8357_.spins[33]);
-    grid->addWidget(positionLabel(33, hx8357_.spins[32], g), last, 0);
-    grid->addWidget(hx8357_.spins[32], last, 1);
-    grid->addWidget(sgn, last, 2, 1, 2);
-    grid->addWidget(positionLabel(34, hx8357_.spins[33], g), last, 5);
-    grid->addWidget(hx8357_.spins[33], last, 6);
-    grid->addWidget(gma, last, 7, 1, 2);
-    v->addLayout(grid);
-
-    v->addWidget(setGammaButton(ctx_, g, "Button32", "Set GAMMA", req::SetGamma34));
-    const QString defaultTip = "Fill these editors with the module's default gamma (%1) and make the module use it";
-    QPushButton* c = kit::handlerButton(g, "Button35", "Set default GAMMA С", req::DefaultGamma.state, [this] {
-        hx8357_.apply(set::kEditors, set::kDefaultC);
-        ctx_.loop.Post(req::DefaultGamma);
-    });
-    c->setToolTip(defaultTip.arg("HX-8357C"));
-    v->addWidget(c);
-    QPushButton* d = kit::handlerButton(g, "Button185654444", "Set default GAMMA D", req::DefaultGamma.state, [this] {
-        hx8357_.apply(set::kEditors, set::kDefaultD);
-        ctx_.loop.Post(req::DefaultGamma);
-    });
-    d->setToolTip(defaultTip.arg("HX-8357D"));
-    v->addWidget(d);
-    v->addStretch(1);
-    return g;
-}
-
-QWidget* ScreenSetupPage::buildIli9486(QWidget* parent) {
-    namespace set = gamma::ili9486;
-    const QString title = "ILI-9486/ILI-9481 NEW";
-    QGroupBox* g = makeGroup("GroupBox33", title, parent);
-    auto* v = gammaGroupLayout(g);
-    ili9486_ = makeGammaEditors(set::kEditors, g, [&title](size_t i) {
-        return QString("%1 gamma position %2, %3").arg(title).arg(i + 1).arg(i < set::kBlockSize ? "VRP" : "VRN");
-    });
-    auto* grid = gammaGrid();
-    addBlock(grid, 0, "VRP 0..15", ili9486_.spins.data(), set::kBlockSize, 1, g);
-    addBlock(grid, 5, "VRN 0..15", ili9486_.spins.data() + set::kBlockSize, set::kBlockSize, 1 + set::kBlockSize, g);
-    grid->setColumnMinimumWidth(4, 10);
-    v->addLayout(grid);
-
-    v->addWidget(setGammaButton(ctx_, g, "Button40", "Set GAMMA", req::SetGamma30));
-    struct Preset {
-        const char* name;
-        const char* caption;
-        const set::Editors* values;
-    };
-    const std::array<Preset, 3> presets{{{"Button555121", "Def ILI-9486", &set::kDefIli9486},
-                                         {"Button64335455", "Def ILI 9481 NEW", &set::kDefIli9481New},
-                                         {"Button1822222", "Def R61581", &set::kDefR61581}}};
-    auto* row = new QGridLayout;
-    int i = 0;
-    for (const Preset& p : presets) {
-        QPushButton* b = presetButton(p.name, p.caption, title, g);
-        connect(b, &QPushButton::clicked, this, [this, values = p.values] { ili9486_.apply(set::kEditors, *values); });
-        row->addWidget(b, i / 2, i % 2);
-        ++i;
-    }
-    v->addLayout(row);
     v->addStretch(1);
     return g;
 }
@@ -590,10 +620,7 @@ QWidget* ScreenSetupPage::buildGammaSheet() {
     v->setContentsMargins(4, 6, 4, 4);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    // The HX-8357 group is built before the first group's "Set default GAMMA" can be pressed.
-    row->addWidget(buildIli9481(sheet));
-    row->addWidget(buildHx8357(sheet));
-    row->addWidget(buildIli9486(sheet));
+    for (size_t i = 0; i < kGammaSets.size(); ++i) row->addWidget(buildGammaGroup(i, sheet));
     row->addStretch(1);
     v->addLayout(row);
     auto* bottom = new QHBoxLayout;

@@ -1,16 +1,42 @@
-#include "ui/pages/TransmissionPage.h"
-
+// "Transmission": the gear recognition table, one row per gear: road speed at 2000 RPM,
+// the ratio value the module stores, and a miles-per-hour column for reference. Speed
+// and ratio value follow each other.
 #include <QSignalBlocker>
+#include <QWidget>
+#include <array>
+#include <memory>
 
-#include "ui/pages/PageContext.h"
+#include "records/Gears.h"
+
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 
 namespace orvanta::ui {
 
+namespace {
+
 namespace gears = records::gears;
 
-TransmissionPage::TransmissionPage(PageContext& ctx, QWidget* parent) : QWidget(parent) {
+class TransmissionPage : public QWidget {
+public:
+    explicit TransmissionPage(PageContext& ctx);
+
+private:
+    gears::GearEditors editors() const;
+    // Each ratio value that changes drives its gear's speed.
+    void setEditors(const gears::GearEditors& e);
+    void speedChanged(size_t gear);
+    void ratioChanged(size_t gear);
+
+    std::array<SpinEdit*, gears::kGears> speeds_{};  // SpinEdit27, 28, 29, 32, 31, 30
+    std::array<SpinEdit*, gears::kGears> ratios_{};  // SpinEdit38, 37, 36, 35, 33, 34
+    std::array<SpinEdit*, gears::kGears> mph_{};     // SpinEdit210 .. SpinEdit215
+    std::unique_ptr<RecordBinding<gears::Codec>> binding_;
+};
+
+TransmissionPage::TransmissionPage(PageContext& ctx) {
     setObjectName("TabSheet3");
     binding_ = std::make_unique<RecordBinding<gears::Codec>>(
         ctx, connection::rec::Gears, [this] { return editors(); },
@@ -21,8 +47,8 @@ TransmissionPage::TransmissionPage(PageContext& ctx, QWidget* parent) : QWidget(
     v->setSpacing(8);
     const auto& requests = connection::rec::Gears;
     v->addLayout(kit::buttonRow(
-        {kit::handlerButton(this, "BitBtn24", "Read ", requests.read.state, [this] { readGears(); }),
-         kit::handlerButton(this, "BitBtn25", "Save", requests.save.state, [this] { saveGears(); })}));
+        {kit::handlerButton(this, "BitBtn24", "Read ", requests.read.state, [this] { binding_->read(); }),
+         kit::handlerButton(this, "BitBtn25", "Save", requests.save.state, [this] { binding_->save(); })}));
 
     QGroupBox* g = makeGroup("GroupBoxGears", "Gear recognition", this);
     auto* grid = new QGridLayout(g);
@@ -105,9 +131,7 @@ void TransmissionPage::setEditors(const gears::GearEditors& e) {
     }
 }
 
-void TransmissionPage::readGears() { binding_->read(); }
-
-void TransmissionPage::saveGears() { binding_->save(); }
+}  // namespace
 
 QWidget* createTransmissionPage(PageContext& ctx) { return new TransmissionPage(ctx); }
 

@@ -1,11 +1,15 @@
-#include "ui/pages/TurboTimerPage.h"
-
+// "TurboTimer": the cooling and heating halves of the turbo timer record, and the
+// emulator buttons that switch the module's turbo timer on and off.
 #include <QCheckBox>
+#include <QWidget>
+#include <memory>
 #include <string>
 
-#include "ui/pages/PageContext.h"
+#include "records/TurboTimer.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 
 namespace orvanta::ui {
 
@@ -25,6 +29,17 @@ struct HalfNames {
     turbo::Range timeRange;
 };
 
+// The editors of one half, in the order the record's Half lists them.
+struct HalfEditors {
+    QCheckBox* enabled = nullptr;
+    SpinEdit* time = nullptr;
+    SpinEdit* temperature = nullptr;
+    SpinEdit* rpmMin = nullptr;
+    SpinEdit* rpmMax = nullptr;
+};
+
+using OptionBoxes = kit::FlagBoxes<turbo::kOptions.size()>;
+
 const records::Field& fieldOf(const HalfNames& n, const char* what) {
     return turbo::description().field(n.prefix + what);
 }
@@ -37,7 +52,8 @@ SpinEdit* spinFor(const records::Field& f, turbo::Range r, QWidget* parent, cons
 
 QCheckBox* checkFor(const records::Field& f, QWidget* parent) { return makeCheck(q(f.editor), q(f.caption), parent); }
 
-QGroupBox* buildHalf(const HalfNames& n, TurboTimerPage::HalfEditors& e, QWidget* parent) {
+// The half's two options are rows of the options table: they go to options.
+QGroupBox* buildHalf(const HalfNames& n, HalfEditors& e, OptionBoxes& options, QWidget* parent) {
     QGroupBox* g = makeGroup(n.group, n.caption, parent);
     auto* v = new QVBoxLayout(g);
     auto* top = new QHBoxLayout;
@@ -65,8 +81,8 @@ QGroupBox* buildHalf(const HalfNames& n, TurboTimerPage::HalfEditors& e, QWidget
     v->addLayout(grid);
     const records::Field& noBrakeField = fieldOf(n, "NoBrakePedal");
     const records::Field& noHandbrakeField = fieldOf(n, "NoHandbrake");
-    QCheckBox* noBrake = checkFor(noBrakeField, g);
-    QCheckBox* noHandbrake = checkFor(noHandbrakeField, g);
+    QCheckBox* noBrake = options.offer(checkFor(noBrakeField, g));
+    QCheckBox* noHandbrake = options.offer(checkFor(noHandbrakeField, g));
     noBrake->setAccessibleName(q(noBrakeField.said()));
     noHandbrake->setAccessibleName(q(noHandbrakeField.said()));
     v->addWidget(noBrake);
@@ -75,11 +91,11 @@ QGroupBox* buildHalf(const HalfNames& n, TurboTimerPage::HalfEditors& e, QWidget
     return g;
 }
 
-turbo::Half halfOf(const TurboTimerPage::HalfEditors& e) {
+turbo::Half halfOf(const HalfEditors& e) {
     return {e.enabled->isChecked(), e.time->value(), e.temperature->value(), e.rpmMax->value(), e.rpmMin->value()};
 }
 
-void showHalf(const TurboTimerPage::HalfEditors& e, const turbo::Half& h) {
+void showHalf(const HalfEditors& e, const turbo::Half& h) {
     e.enabled->setChecked(h.enabled);
     e.time->setClamped(h.time);
     e.temperature->setClamped(h.temperature);
@@ -87,9 +103,26 @@ void showHalf(const TurboTimerPage::HalfEditors& e, const turbo::Half& h) {
     e.rpmMin->setClamped(h.rpmMin);
 }
 
-}  // namespace
+class TurboTimerPage : public QWidget {
+public:
+    explicit TurboTimerPage(PageContext& ctx);
 
-TurboTimerPage::TurboTimerPage(PageContext& ctx, QWidget* parent) : QWidget(parent) {
+private:
+    turbo::TurboTimerEditors editors() const { return {halfOf(cooling_), halfOf(heating_), options_.read()}; }
+
+    void setEditors(const turbo::TurboTimerEditors& e) {
+        showHalf(cooling_, e.cooling);
+        showHalf(heating_, e.heating);
+        options_.show(e.options);
+    }
+
+    HalfEditors cooling_;
+    HalfEditors heating_;
+    OptionBoxes options_{turbo::kOptions};
+    std::unique_ptr<RecordBinding<turbo::Codec>> binding_;
+};
+
+TurboTimerPage::TurboTimerPage(PageContext& ctx) {
     setObjectName("TabSheet8");
     binding_ = std::make_unique<RecordBinding<turbo::Codec>>(
         ctx, connection::rec::TurboTimer, [this] { return editors(); },
@@ -101,21 +134,21 @@ TurboTimerPage::TurboTimerPage(PageContext& ctx, QWidget* parent) : QWidget(pare
 
     const auto& requests = connection::rec::TurboTimer;
     auto* top = kit::buttonRow(
-        {kit::handlerButton(this, "BitBtn26", "Read ", requests.read.state, [this] { readTurboTimer(); }),
-         kit::handlerButton(this, "BitBtn27", "Save", requests.save.state, [this] { saveTurboTimer(); })});
+        {kit::handlerButton(this, "BitBtn26", "Read ", requests.read.state, [this] { binding_->read(); }),
+         kit::handlerButton(this, "BitBtn27", "Save", requests.save.state, [this] { binding_->save(); })});
     top->addWidget(makeHelpPicture("Image127", kTurboHelp, this));
     v->addLayout(top);
 
     auto* halves = new QHBoxLayout;
     halves->setSpacing(8);
-    halves->addWidget(
-        buildHalf({"GroupBoxCooling", "Cooling", "Image35", kTurboHelp, "cooling", turbo::kCoolingTime}, cooling_, this));
+    halves->addWidget(buildHalf({"GroupBoxCooling", "Cooling", "Image35", kTurboHelp, "cooling", turbo::kCoolingTime},
+                                cooling_, options_, this));
     halves->addWidget(buildHalf({"GroupBoxHeat", "Heat", "Image40", "/Installation/Webasto.htm", "heating",
                                  turbo::kHeatingTime},
-                                heating_, this));
+                                heating_, options_, this));
     halves->addStretch(1);
     v->addLayout(halves);
-    options_ = kit::checkBoxes(this, turbo::kOptions);
+    options_.requireAll();
 
     QGroupBox* emulator = makeGroup("GroupBoxTurboEmulator", "Turbo Timer Emulator", this);
     auto* e = new QHBoxLayout(emulator);
@@ -129,19 +162,7 @@ TurboTimerPage::TurboTimerPage(PageContext& ctx, QWidget* parent) : QWidget(pare
     kit::fitGroupTitles(this);
 }
 
-turbo::TurboTimerEditors TurboTimerPage::editors() const {
-    return {halfOf(cooling_), halfOf(heating_), kit::readFlags(options_)};
-}
-
-void TurboTimerPage::setEditors(const turbo::TurboTimerEditors& e) {
-    showHalf(cooling_, e.cooling);
-    showHalf(heating_, e.heating);
-    kit::showFlags(options_, e.options);
-}
-
-void TurboTimerPage::readTurboTimer() { binding_->read(); }
-
-void TurboTimerPage::saveTurboTimer() { binding_->save(); }
+}  // namespace
 
 QWidget* createTurboTimerPage(PageContext& ctx) { return new TurboTimerPage(ctx); }
 

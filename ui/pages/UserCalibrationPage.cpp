@@ -1,15 +1,23 @@
-#include "ui/pages/UserCalibrationPage.h"
-
+// "User Calibration": NEW/OLD pairs that scale eight measured quantities, each with its
+// factor K; the km-to-miles check whose figures go into the system configuration; and
+// the log books.
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
 #include <functional>
+#include <memory>
 
+#include "records/Calibration.h"
 #include "records/Rounding.h"
 #include "records/SysConfig.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordBinding.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
 
 namespace orvanta::ui {
 
@@ -33,9 +41,45 @@ QLocale numberLocale() {
     return l;
 }
 
-}  // namespace
+// "K=" and the factor with 4 decimals, in the user's locale.
+QString factorText(double k) {
+    // The command line shows the same figure (cal::factorText), with a point.
+    return "K=" + q(cal::factorText(k)).replace('.', numberLocale().decimalPoint());
+}
 
-UserCalibrationPage::UserCalibrationPage(PageContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+// The km-to-miles ratio with 8 decimals, in the user's locale.
+QString ratioText(double r) { return numberLocale().toString(records::roundSignificant(r, 10), 'f', 8); }
+
+class UserCalibrationPage : public QWidget {
+public:
+    explicit UserCalibrationPage(PageContext& ctx);
+
+private:
+    cal::CalibrationEditors editors() const;
+    void setEditors(const cal::CalibrationEditors& e);
+
+    void resetCalibration();  // "Reset Calibration": resets, then saves
+    void calcKmToMiles();     // "Calc"
+    void storeKmToMiles();    // "Save "
+
+    QWidget* buildCalibration();
+    QWidget* buildKmToMiles();
+    void refreshFactor(size_t row);
+    void setStoreEnabled(bool enabled, const QString& why);
+
+    PageContext& ctx_;
+    // In record order.
+    std::array<SpinEdit*, cal::kPairs> newer_{};
+    std::array<SpinEdit*, cal::kPairs> older_{};
+    std::array<QLabel*, cal::kPairs> factors_{};
+    SpinEdit* km_ = nullptr;        // SpinEdit128
+    SpinEdit* miles_ = nullptr;     // SpinEdit127
+    QLabel* ratio_ = nullptr;       // Label116
+    QPushButton* store_ = nullptr;  // Button211231
+    std::unique_ptr<RecordBinding<cal::Codec>> binding_;
+};
+
+UserCalibrationPage::UserCalibrationPage(PageContext& ctx) : ctx_(ctx) {
     setObjectName("TabSheet19");
     binding_ = std::make_unique<RecordBinding<cal::Codec>>(
         ctx, connection::rec::Calibration, [this] { return editors(); },
@@ -53,8 +97,8 @@ UserCalibrationPage::UserCalibrationPage(PageContext& ctx, QWidget* parent) : QW
                     [this] { resetCalibration(); });
     });
     v->addLayout(kit::buttonRow(
-        {kit::handlerButton(this, "BitBtn92222", "Read Calibration", requests.read.state, [this] { readCalibration(); }),
-         kit::handlerButton(this, "BitBtn20", "Save Calibration", requests.save.state, [this] { saveCalibration(); }),
+        {kit::handlerButton(this, "BitBtn92222", "Read Calibration", requests.read.state, [this] { binding_->read(); }),
+         kit::handlerButton(this, "BitBtn20", "Save Calibration", requests.save.state, [this] { binding_->save(); }),
          reset}));
 
     auto* columns = new QHBoxLayout;
@@ -153,15 +197,6 @@ QWidget* UserCalibrationPage::buildKmToMiles() {
     return g;
 }
 
-QString UserCalibrationPage::factorText(double k) {
-    // The command line shows the same figure (cal::factorText), with a point.
-    return "K=" + q(cal::factorText(k)).replace('.', numberLocale().decimalPoint());
-}
-
-QString UserCalibrationPage::ratioText(double r) {
-    return numberLocale().toString(records::roundSignificant(r, 10), 'f', 8);
-}
-
 void UserCalibrationPage::refreshFactor(size_t row) {
     // While OLD is 0 the label keeps its text.
     if (auto k = cal::factor(newer_[row]->value(), older_[row]->value())) factors_[row]->setText(factorText(*k));
@@ -186,10 +221,6 @@ void UserCalibrationPage::setEditors(const cal::CalibrationEditors& e) {
     }
 }
 
-void UserCalibrationPage::readCalibration() { binding_->read(); }
-
-void UserCalibrationPage::saveCalibration() { binding_->save(); }
-
 void UserCalibrationPage::resetCalibration() {
     setEditors(cal::resetCalibration(editors()));
     binding_->save();
@@ -209,6 +240,8 @@ void UserCalibrationPage::calcKmToMiles() {
 void UserCalibrationPage::storeKmToMiles() {
     cal::storeKmToMiles(ctx_.session.SysRecord, km_->value(), miles_->value());
 }
+
+}  // namespace
 
 QWidget* createUserCalibrationPage(PageContext& ctx) { return new UserCalibrationPage(ctx); }
 

@@ -25,6 +25,8 @@ public:
     explicit TabRows(QTabWidget* tabs, QWidget* parent = nullptr);
     // Rebuilds the row from the tab widget (after tabs were added or shown/hidden).
     void refresh();
+    // The tab widget whose tabs the row shows.
+    QTabWidget* tabs() const { return tabs_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

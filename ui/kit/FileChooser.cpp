@@ -1,14 +1,14 @@
-#include "ui/pages/FileChooser.h"
+#include "ui/kit/FileChooser.h"
 
 #include <QFileDialog>
 
 namespace orvanta::ui {
 
-QString showOpenDialog(QWidget* parent, const OpenDialogSettings& s) {
+QString showFileDialog(QWidget* parent, const OpenDialogSettings& s) {
     QFileDialog dialog(parent);
     dialog.setObjectName(s.name);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(s.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(s.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!s.filter.isEmpty()) dialog.setNameFilter(s.filter);
     dialog.setDefaultSuffix(s.defaultSuffix);
     if (!s.directory.isEmpty()) dialog.setDirectory(s.directory);
@@ -19,7 +19,7 @@ QString showOpenDialog(QWidget* parent, const OpenDialogSettings& s) {
 }
 
 OpenFileChooser& openFileChooser() {
-    static OpenFileChooser chooser = showOpenDialog;
+    static OpenFileChooser chooser = showFileDialog;
     return chooser;
 }
 
@@ -31,7 +31,7 @@ OpenFileChooser& openFileChooser() {
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/pages/RecordPageKit.h"
+#include "ui/kit/RecordPageKit.h"
 
 namespace orvanta::ui {
 

@@ -14,13 +14,14 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "connection/Requests.h"
 #include "records/BitFields.h"
 
 #include "ui/Pictures.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui::kit {
@@ -201,29 +202,41 @@ inline void fitGroupTitles(QWidget* page) {
     }
 }
 
-// The check boxes a bit table names, found on the page that holds them. A row without
-// its check box is a programming error and throws rather than being skipped.
+// The check boxes a bit table names, gathered as the page makes them: each box whose
+// object name has a row in the table is kept for that row.
 template <size_t N>
-std::array<QCheckBox*, N> checkBoxes(QWidget* page, const records::BitTable<N>& table) {
-    std::array<QCheckBox*, N> boxes{};
-    for (size_t i = 0; i < N; ++i) {
-        const QString name = QString::fromLatin1(table[i].editor.data(), static_cast<qsizetype>(table[i].editor.size()));
-        boxes[i] = page->findChild<QCheckBox*>(name);
-        if (!boxes[i]) throw std::logic_error("no check box " + name.toStdString() + " for the bit table");
+class FlagBoxes {
+public:
+    explicit FlagBoxes(const records::BitTable<N>& table) : table_(table) {}
+
+    // Returns box, kept when the table has a row for it.
+    QCheckBox* offer(QCheckBox* box) {
+        for (size_t i = 0; i < N; ++i)
+            if (box->objectName() == q(table_[i].editor)) boxes_[i] = box;
+        return box;
     }
-    return boxes;
-}
 
-template <size_t N>
-records::Flags<N> readFlags(const std::array<QCheckBox*, N>& boxes) {
-    records::Flags<N> flags{};
-    for (size_t i = 0; i < N; ++i) flags[i] = boxes[i]->isChecked();
-    return flags;
-}
+    // Once the page is built: a row without its check box is a programming error and
+    // throws rather than being skipped.
+    void requireAll() const {
+        for (size_t i = 0; i < N; ++i)
+            if (!boxes_[i])
+                throw std::logic_error("no check box " + std::string(table_[i].editor) + " for the bit table");
+    }
 
-template <size_t N>
-void showFlags(const std::array<QCheckBox*, N>& boxes, const records::Flags<N>& flags) {
-    for (size_t i = 0; i < N; ++i) boxes[i]->setChecked(flags[i]);
-}
+    records::Flags<N> read() const {
+        records::Flags<N> flags{};
+        for (size_t i = 0; i < N; ++i) flags[i] = boxes_[i]->isChecked();
+        return flags;
+    }
+
+    void show(const records::Flags<N>& flags) const {
+        for (size_t i = 0; i < N; ++i) boxes_[i]->setChecked(flags[i]);
+    }
+
+private:
+    const records::BitTable<N>& table_;
+    std::array<QCheckBox*, N> boxes_{};
+};
 
 }  // namespace orvanta::ui::kit

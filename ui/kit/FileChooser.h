@@ -1,6 +1,7 @@
 #pragma once
-// Choosing a file to open. The pages ask through a replaceable function, so a test can
-// answer in place of the user; the default shows the toolkit's open dialog.
+// Choosing a file to open or to save to. Every page asks through one replaceable
+// function, so a test can answer in place of the user; the default shows the toolkit's
+// file dialog.
 #include <QString>
 #include <functional>
 #include <string>
@@ -10,7 +11,8 @@ class QWidget;
 namespace orvanta::ui {
 
 struct OpenDialogSettings {
-    QString name;           // the dialog's name ("OD2", "OpenDialog1")
+    QString name;           // the dialog's name ("OD2", "OpenDialog1", "SDC")
+    bool save = false;      // asks for a file to write, which need not exist yet
     QString filter;         // e.g. "Descktop config (*.dsk)"; empty for all files
     QString defaultSuffix;  // added to a typed name that has none, without the dot
     QString directory;      // the folder shown first
@@ -22,7 +24,8 @@ using OpenFileChooser = std::function<QString(QWidget* parent, const OpenDialogS
 
 // The chooser every page uses.
 OpenFileChooser& openFileChooser();
-QString showOpenDialog(QWidget* parent, const OpenDialogSettings& settings);
+// The toolkit's dialog, the chooser's default.
+QString showFileDialog(QWidget* parent, const OpenDialogSettings& settings);
 
 }  // namespace orvanta::ui
 

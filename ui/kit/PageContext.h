@@ -1,7 +1,7 @@
 #pragma once
 // What a page gets from the window: the loop to post requests to, the shared records,
-// the window itself as the parent of dialogs and message boxes, and typed handles to
-// the editors that one page shows and another page's work needs.
+// the window itself as the parent of dialogs and message boxes, the user's data folder,
+// and typed handles to the editors that one page shows and another page's work needs.
 #include <QString>
 #include <array>
 #include <functional>
@@ -65,6 +65,8 @@ struct PageContext {
     transfer::ImageUploadView* imageUploadView = nullptr;
     // The same, for the image page's own line of figures.
     UploadProgress* uploadProgress = nullptr;
+    // The user's data folder, where "Maintenance" keeps "to.bin".
+    QString dataFolder{};
 };
 
 }  // namespace orvanta::ui

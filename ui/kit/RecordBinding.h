@@ -12,6 +12,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -22,7 +23,7 @@
 #include "connection/GenericStates.h"
 #include "connection/Requests.h"
 #include "records/Convert.h"
-#include "ui/pages/PageContext.h"
+#include "ui/kit/PageContext.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
@@ -102,6 +103,9 @@ public:
     Record& record() { return *record_; }
     const connection::RecordRequests& requests() const { return requests_; }
 
+    // The editors a refused save may outline, found by the object names the codec gives.
+    void outlineable(std::initializer_list<QWidget*> editors) { outlineable_.assign(editors); }
+
 private:
     // "%1" is the record's name ("the turbo timer").
     void say(const char* text) {
@@ -129,11 +133,15 @@ private:
         message += fields.size() == 1 ? "Nothing was sent: choose a value in the outlined field."
                                       : "Nothing was sent: choose a value in each outlined field.";
         // Outlined last to first, so that the first one has the focus.
-        if (ctx_.window) {
-            for (auto f = fields.rbegin(); f != fields.rend(); ++f)
-                if (!f->editor.isEmpty()) showInvalidEditor(ctx_.window->findChild<QWidget*>(f->editor));
-        }
+        for (auto f = fields.rbegin(); f != fields.rend(); ++f) showInvalidEditor(outlineableNamed(f->editor));
         ctx_.showError(message);
+    }
+
+    QWidget* outlineableNamed(const QString& name) const {
+        if (name.isEmpty()) return nullptr;
+        for (QWidget* w : outlineable_)
+            if (w->objectName() == name) return w;
+        return nullptr;
     }
 
     static constexpr size_t savedBytes() {
@@ -149,6 +157,7 @@ private:
     std::function<void(const Editors&)> toEditors_;
     Record own_{};
     Record* record_;
+    std::vector<QWidget*> outlineable_;
     // Last: the states go before anything they use.
     connection::Registration states_;
 };

@@ -1,4 +1,5 @@
-// Panel2: the button emulator and the signal emulators at the right edge.
+#include "ui/kit/RightPanel.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +10,8 @@
 #include "emulators/Emulators.h"
 #include "ui/EmulatorPictures.h"
 #include "ui/Pictures.h"
-#include "ui/pages/PageContext.h"
-#include "ui/pages/Pages.h"
-#include "ui/pages/RecordPageKit.h"
+#include "ui/kit/PageContext.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/widgets/Editors.h"
 
 namespace orvanta::ui {
