@@ -94,6 +94,21 @@ public:
 
     void close() override {
         if (fd_ < 0) return;
+        // A socket closed with unread input is reset, not ended, and a bridge may then drop
+        // what it has not yet passed to the module (the exit frame). End our side, read
+        // what still comes until the bridge ends its side, briefly, then close.
+        ::shutdown(fd_, SHUT_WR);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        uint8_t buf[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) break;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        }
         ::close(fd_);
         fd_ = -1;
     }

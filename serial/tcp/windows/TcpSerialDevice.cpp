@@ -145,6 +145,23 @@ public:
 
     void close() override {
         if (s_ == INVALID_SOCKET) return;
+        // A socket closed with unread input is reset, not ended, and a bridge may then drop
+        // what it has not yet passed to the module (the exit frame). End our side, read
+        // what still comes until the bridge ends its side, briefly, then close.
+        ::shutdown(s_, SD_SEND);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        char buf[4096];
+        for (;;) {
+            const int n = ::recv(s_, buf, sizeof buf, 0);
+            if (n > 0) continue;
+            if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) break;
+            if (std::chrono::steady_clock::now() >= until) break;
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(s_, &readable);
+            timeval tv = timeLeft(until);
+            if (::select(0, &readable, nullptr, nullptr, &tv) <= 0) break;
+        }
         ::closesocket(s_);
         s_ = INVALID_SOCKET;
     }
