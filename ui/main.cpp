@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTabBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QFile>
@@ -113,6 +114,12 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
             }
         }
         if (pages) pages->setCurrentIndex(0);
+        // The traffic monitor, open over the first page, with the handshake's frames.
+        if (auto* traffic = w.findChild<QPushButton*>("TrafficButton")) {
+            traffic->click();
+            save("Traffic");
+            traffic->click();
+        }
         std::fflush(stdout);
         w.loop().Shutdown();
         if (!failed.isEmpty()) std::fprintf(stderr, "orvanta-shell: %s\n", qPrintable(failed));
