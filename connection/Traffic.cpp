@@ -129,14 +129,9 @@ void TrafficRecorder::pushLocked(TrafficFrame&& f, std::vector<TrafficFrame>& do
 }
 
 void TrafficRecorder::tell(const std::vector<TrafficFrame>& done) {
-    if (done.empty()) return;
-    std::function<void(const TrafficFrame&)> listener;
-    {
-        std::lock_guard lock(mutex_);
-        listener = listener_;
-    }
-    if (listener)
-        for (const TrafficFrame& f : done) listener(f);
+    // Called outside the lock (the listener may look at the ring), and not copied: a
+    // listener keeps its own state from one frame to the next.
+    for (const TrafficFrame& f : done) listener_(f);
 }
 
 std::vector<TrafficFrame> TrafficRecorder::since(uint64_t seq) const {

@@ -60,7 +60,8 @@ public:
     uint64_t lastSeq() const;
     void clear();
 
-    // Told of each frame once complete, on the thread that recorded it (`--trace`).
+    // Told of each frame once complete, in order, on the thread that recorded it
+    // (`--trace`). Set before anything is recorded.
     void setListener(std::function<void(const TrafficFrame&)> listener);
 
 private:

@@ -85,7 +85,7 @@ TEST(TrafficView, ShowsEveryFrameOfAReadInOrderAndFiltersPausesSavesAndClears) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(" ms  +")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("module → host  reply to read extra coding, 18 bytes: ")) << lines[0].toStdString();
-    EXPECT_EQ(lines[0], view->shownText().trimmed());
+    EXPECT_EQ(lines[0] + "\n", view->shownText());
     h.find<QLineEdit>("TrafficFilter")->clear();
     h.find<QComboBox>("TrafficDirection")->setCurrentIndex(0);
 
