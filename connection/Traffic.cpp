@@ -21,7 +21,9 @@ std::string hex2(uint8_t b) {
     return s;
 }
 
-bool same(std::span<const uint8_t> a, std::span<const uint8_t> b) { return std::ranges::equal(a, b); }
+bool same(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 std::string nameOf(uint8_t command) {
     const std::string_view name = commandName(command);
