@@ -274,8 +274,18 @@ int main(int argc, char** argv) {
     pacedWindow->show();
     idleFor(300);
     const double shownSecs = uploadThroughThePage(*pacedWindow, image.string());
+    // The traffic monitor open: every chunk becomes a row while the upload runs.
+    auto* trafficButton = pacedWindow->findChild<QPushButton*>("TrafficButton");
+    if (!trafficButton) {
+        std::fprintf(stderr, "orvanta-bench: the window has no \"Traffic\" button\n");
+        return 1;
+    }
+    trafficButton->click();
+    idleFor(300);
+    const double trafficSecs = uploadThroughThePage(*pacedWindow, image.string());
     pacedWindow->loop().Shutdown();
-    if (hiddenSecs <= 0 || shownSecs <= 0) return 1;
+    if (hiddenSecs <= 0 || shownSecs <= 0 || trafficSecs <= 0) return 1;
+    const double trafficRatio = fileBytes / trafficSecs / bound;
     const double hiddenRatio = fileBytes / hiddenSecs / bound;
     const double shownRatio = fileBytes / shownSecs / bound;
     std::printf("image upload of %d KiB to a module paced at 921600 bit/s (8N2): stop-and-wait bound %.0f B/s\n",
@@ -285,6 +295,9 @@ int main(int argc, char** argv) {
     std::printf("  window shown:     %.2f s, %.0f B/s = %.3f of the bound, %+.1f points against not drawn "
                 "(goal: no more than 2 points lower)\n",
                 shownSecs, fileBytes / shownSecs, shownRatio, 100.0 * (shownRatio - hiddenRatio));
+    std::printf("  \"Traffic\" view open: %.2f s, %.0f B/s = %.3f of the bound, %+.1f points against the window shown "
+                "(goal: no more than 1 point lower)\n",
+                trafficSecs, fileBytes / trafficSecs, trafficRatio, 100.0 * (trafficRatio - shownRatio));
 
     // 4. The host's turnaround per chunk: a module that answers at once, on a pseudo-terminal
     // in this process, notes when each answer left and when the next chunk's first byte came.

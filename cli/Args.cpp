@@ -59,6 +59,8 @@ Args parse(const std::vector<std::string>& args) {
             flag(a.json, OptJson);
         } else if (name == "--yes" || name == "-y") {
             flag(a.yes, OptYes);
+        } else if (name == "--trace") {
+            flag(a.trace, OptTrace);
         } else if (name == "--simulate") {
             flag(a.simulate, OptSimulate);
         } else if (name == "--port") {
@@ -86,6 +88,7 @@ std::string optionName(unsigned bit) {
     case OptTimeout: return "--timeout";
     case OptJson: return "--json";
     case OptYes: return "--yes";
+    case OptTrace: return "--trace";
     }
     return "?";
 }

@@ -19,9 +19,10 @@ enum Option : unsigned {
     OptTimeout = 1u << 3,
     OptJson = 1u << 4,
     OptYes = 1u << 5,
+    OptTrace = 1u << 6,
 };
 // The options for the link, taken by every command that talks to the module.
-constexpr unsigned kLinkOptions = OptPort | OptLink | OptSimulate | OptTimeout;
+constexpr unsigned kLinkOptions = OptPort | OptLink | OptSimulate | OptTimeout | OptTrace;
 
 struct Args {
     std::vector<std::string> positional;  // the command first
@@ -33,6 +34,7 @@ struct Args {
     bool simulate = false;
     bool json = false;
     bool yes = false;
+    bool trace = false;
 };
 
 // Wrong usage: the message, then where the help is ("orvanta COMMAND --help").

@@ -33,6 +33,7 @@ LinkOptions linkOptions(const Args& a) {
     o.port = a.port;
     o.simulate = a.simulate;
     o.timeoutMs = a.timeoutMs;
+    o.trace = a.trace;
     // The link type sets the line, as the window's "Link" group does.
     if (a.link == "uart") o.link = connection::LinkType::Uart;
     else if (a.link == "bluetooth") o.link = connection::LinkType::Bluetooth;

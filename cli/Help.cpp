@@ -96,6 +96,8 @@ constexpr LinkOptionHelp kLinkHelp[] = {
     {OptLink, "  --link TYPE        uart, bluetooth (921600 bit/s) or wifi (230400 bit/s); default uart\n"},
     {OptSimulate, "  --simulate         talk to a simulated module on a pseudo-terminal instead\n"},
     {OptTimeout, "  --timeout MS       how long to wait for each answer of the module (default 3000)\n"},
+    {OptTrace, "  --trace            every frame on the line on standard error while the command runs:\n"
+               "                     time since the port opened, gap, direction, meaning, bytes\n"},
 };
 
 // The help lines of those link options a command takes (`ports` takes only two).
@@ -152,6 +154,7 @@ std::string commandHelp(const CommandHelp& c) {
     if (c.options & (OptPort | OptSimulate)) s += " [--port PATH | --simulate]";
     if (c.options & OptLink) s += " [--link TYPE]";
     if (c.options & OptTimeout) s += " [--timeout MS]";
+    if (c.options & OptTrace) s += " [--trace]";
     s += "\n\n" + std::string(c.text->details);
     if (c.name == "read" || c.name == "write") s += "\n" + wrapped("Records: " + recordNames() + ".");
     if (c.options & kLinkOptions) s += "\n" + linkHelp(c.options);

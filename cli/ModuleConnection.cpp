@@ -1,6 +1,7 @@
 #include "cli/ModuleConnection.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "cli/Console.h"
 
@@ -32,6 +33,14 @@ ModuleConnection::ModuleConnection(const LinkOptions& options, Context& ctx) : c
         extra.push_back({chosen, chosen, "", "", ""});
     }
     link_ = std::make_unique<ModuleLink>(events_, static_cast<ModuleLinkObserver&>(*this), ctx_.portSource(), extra);
+    if (options_.trace) {
+        // Each frame once complete, as one fputs: a line is never split by other output.
+        link_->traffic().setListener([this, previous = uint64_t{0}](const TrafficFrame& f) mutable {
+            const std::string line = traceLine(f, previous) + "\n";
+            previous = f.atUs;
+            std::fputs(line.c_str(), ctx_.err);
+        });
+    }
     serial::TnrComm& comm = link_->comm();
     if (chosen.empty()) {
         const auto& ports = comm.GetDeviceList();

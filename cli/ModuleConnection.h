@@ -33,6 +33,7 @@ struct LinkOptions {
     bool simulate = false;    // a simulated module in this process; its port is used
     connection::LinkType link = connection::LinkType::Uart;  // --link
     uint32_t timeoutMs = 3000;
+    bool trace = false;       // every frame on standard error (--trace)
 };
 
 // A component driven without a module link (the port list, the serial backends' tests)

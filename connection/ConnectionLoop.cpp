@@ -230,6 +230,8 @@ void ConnectionLoop::failOpening(const std::string& why) {
 
 void ConnectionLoop::openingDone() {
     opening_ = false;
+    lastCommand_ = 0;
+    if (traffic_) traffic_->portOpened();
     // A late attempt's news is not this opening's.
     ++openTicket_;
     openInFlight_ = false;
@@ -441,7 +443,10 @@ void ConnectionLoop::pass() {
     retryMs_.reset();
     // Held while it runs: an action may drop its own registration.
     const std::shared_ptr<const StateEntry> entry = states_.entry(before);
-    if (entry && !perform(entry->action)) return;
+    const bool performed = !entry || perform(entry->action);
+    // Back to idle: the reply being read is whole.
+    if (traffic_ && r.ConnState == state::Idle) traffic_->settle();
+    if (!performed) return;
     // The state may have ended the connection, or sent the loop back to opening the port.
     if (!running_ || opening_) return;
     showState();
@@ -485,6 +490,7 @@ void ConnectionLoop::finish(bool tellCut) {
     clearNotice();
     // One write with a short deadline: a stalled adapter or a Bluetooth peer out of
     // range holds "Disconnect" up for that long at most, and never sends part of it.
+    if (traffic_) traffic_->sent(kExitFrame, session_.request.ConnState, lastCommand_);
     port_.SendData(kExitFrame.data(), static_cast<uint32_t>(kExitFrame.size()));
     port_.SetActive(false);
     report(LinkStatus::Disconnected, endWhy_);
@@ -602,6 +608,13 @@ void ConnectionLoop::onPortEvent(serial::PortEvent e, uint32_t openCount) {
 }
 
 void ConnectionLoop::beginExchange() {
+    // What nobody read is about to be discarded: the monitor shows it first.
+    if (traffic_) {
+        uint8_t chunk[512];
+        std::vector<uint8_t> unread;
+        while (const uint32_t n = port_.Read(chunk, sizeof chunk)) unread.insert(unread.end(), chunk, chunk + n);
+        traffic_->unread(unread, session_.request.ConnState, lastCommand_);
+    }
     baselineOpen_ = port_.OpenCount();
     baseline_ = port_.ClearDeviceInputMark();
 }
@@ -618,8 +631,10 @@ uint32_t ConnectionLoop::received() const {
     return port_.TotalReceived() - baseline_;
 }
 
-void ConnectionLoop::send(std::span<const uint8_t> bytes) {
+void ConnectionLoop::send(std::span<const uint8_t> bytes, FramePart part) {
     trace::bytes(trace::Loop, "send", bytes);
+    if (bytes.size() >= 3 && bytes[0] == kCommandLead) lastCommand_ = bytes[2];
+    if (traffic_) traffic_->sent(bytes, session_.request.ConnState, lastCommand_, part);
     port_.SendData(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
@@ -631,8 +646,10 @@ void ConnectionLoop::sendCommand(uint8_t command, std::span<const uint8_t> paylo
 
 uint8_t ConnectionLoop::readByte() {
     uint8_t b = 0;
-    consumed_ += port_.Read(&b, 1);
+    const uint32_t got = port_.Read(&b, 1);
+    consumed_ += got;
     trace::bytes(trace::Loop, "read", std::span<const uint8_t>(&b, 1));
+    if (traffic_) traffic_->received(std::span<const uint8_t>(&b, got), session_.request.ConnState, lastCommand_);
     return b;
 }
 
@@ -640,6 +657,7 @@ void ConnectionLoop::read(std::span<uint8_t> into) {
     const uint32_t got = port_.Read(into.data(), static_cast<uint32_t>(into.size()));
     consumed_ += got;
     trace::bytes(trace::Loop, "read", into.first(got));
+    if (traffic_) traffic_->received(into.first(got), session_.request.ConnState, lastCommand_);
 }
 
 void ConnectionLoop::retryAfter(uint32_t ms) { retryMs_ = ms; }

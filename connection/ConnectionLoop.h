@@ -14,6 +14,7 @@
 #include "connection/Requests.h"
 #include "connection/Scheduler.h"
 #include "connection/Session.h"
+#include "connection/Traffic.h"
 #include "serial/CommPort.h"
 
 namespace orvanta::connection {
@@ -211,7 +212,8 @@ public:
     void beginExchange();
     void storeBaseline();
     uint32_t received() const;
-    void send(std::span<const uint8_t> bytes);
+    // part: where the frame stands in a transfer of many (the traffic monitor shows it).
+    void send(std::span<const uint8_t> bytes, FramePart part = {});
     // beginExchange, then the command frame; remembers the command for the no-reply notice.
     void sendCommand(uint8_t command, std::span<const uint8_t> payload = {});
     uint8_t readByte();
@@ -235,6 +237,10 @@ public:
     // Tells the front end where the link stands (the handshake waiting for it to come up).
     void reportLink(LinkStatus::Kind kind) { report(kind); }
     uint32_t nowMs() const { return scheduler_.nowMs(); }
+
+    // Every frame sent and read from now on is recorded there (nullptr: none). The
+    // recorder must outlive the loop or be unset first.
+    void setTraffic(TrafficRecorder* traffic) { traffic_ = traffic; }
 
 private:
     void attemptOpen();
@@ -285,6 +291,8 @@ private:
     uint32_t consumed_ = 0;
     std::optional<uint32_t> retryMs_;
     std::string awaiting_;
+    TrafficRecorder* traffic_ = nullptr;
+    uint8_t lastCommand_ = 0;  // the last command frame sent, for the traffic monitor
 
     Scheduler::TimerId openTimer_ = 0;
     Scheduler::TimerId retryTimer_ = 0;

@@ -19,6 +19,7 @@ ModuleLink::ModuleLink(Scheduler& scheduler, ModuleLinkObserver& observer, std::
     // Each opening picks its backend by the port's name (a tty, or tcp:// for a WiFi bridge).
     : comm_(serial::createSerialDevice, std::move(ports)),
       loop_(comm_, scheduler, session_, observer) {
+    loop_.setTraffic(&traffic_);
     comm_.SetLine(moduleLine(LinkType::Uart));
     for (const serial::FoundPort& p : extraPorts) comm_.AddExtraPort(p);
     handshake_ = addHandshakeStates(loop_, observer);

@@ -13,6 +13,7 @@
 #include "connection/Handshake.h"
 #include "connection/Scheduler.h"
 #include "connection/Session.h"
+#include "connection/Traffic.h"
 #include "serial/DeviceList.h"
 #include "serial/PortSource.h"
 #include "serial/SerialTypes.h"
@@ -50,12 +51,15 @@ public:
     const serial::TnrComm& comm() const { return comm_; }
     ConnectionLoop& loop() { return loop_; }
     Session& session() { return session_; }
+    // Every frame on the line, for the traffic monitor and --trace.
+    TrafficRecorder& traffic() { return traffic_; }
 
     // "Connect": every opening attempt runs the line of the link type that type() names
     // at that moment (the user may change it while an absent port is being tried).
     void connect(std::function<LinkType()> type);
 
 private:
+    TrafficRecorder traffic_;  // before the loop, which records into it until it ends
     Session session_;
     serial::TnrComm comm_;
     ConnectionLoop loop_;

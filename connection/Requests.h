@@ -185,6 +185,84 @@ constexpr Request command(uint8_t code) { return {state::Command, code}; }
 constexpr Request commandWithParam(uint8_t code) { return {state::CommandParam, code}; }
 }  // namespace req
 
+// What the traffic monitor calls a command ("read extra coding"); empty for a code the
+// catalogue does not have.
+constexpr std::string_view commandName(uint8_t command) {
+    switch (command) {
+    case cmd::KeyDown: return "key down";
+    case cmd::KeyUp: return "key up";
+    case cmd::KeyReset: return "key reset";
+    case cmd::LongReset: return "long reset";
+    case cmd::LongUp: return "long up";
+    case cmd::LongDown: return "long down";
+    case cmd::TurboTimerOn: return "turbo timer on";
+    case cmd::TurboTimerOff: return "turbo timer off";
+    case cmd::ScreenSizeSetup: return "screen size setup";
+    case cmd::TopLineDown: return "top line down";
+    case cmd::TopLineUp: return "top line up";
+    case cmd::BottomLineDown: return "bottom line down";
+    case cmd::BottomLineUp: return "bottom line up";
+    case cmd::SaveScreenSize: return "save screen size";
+    case cmd::EraseConfig: return "erase configuration";
+    case cmd::OpenDoors: return "open doors";
+    case cmd::SaveCoding: return "save extra coding";
+    case cmd::SaveConfig: return "save configuration";
+    case cmd::ReadCoding: return "read extra coding";
+    case cmd::ReadConfig: return "read configuration";
+    case cmd::Reboot: return "reboot";
+    case cmd::Mirror: return "mirror";
+    case cmd::ShowWarning: return "show warning";
+    case cmd::SetGamma: return "set gamma";
+    case cmd::SaveGamma: return "save gamma";
+    case cmd::Capacities: return "capacity query";
+    case cmd::SaveGears: return "save gear ratios";
+    case cmd::ReadGears: return "read gear ratios";
+    case cmd::SaveTurboTimer: return "save turbo timer";
+    case cmd::ReadTurboTimer: return "read turbo timer";
+    case cmd::ResetLogBooks: return "reset log books";
+    case cmd::ShowBackground: return "show background";
+    case cmd::PreviousBackground: return "previous background";
+    case cmd::NextBackground: return "next background";
+    case cmd::SaveBackground: return "save background";
+    case cmd::SaveCalibration: return "save calibration";
+    case cmd::ReadCalibration: return "read calibration";
+    case cmd::SaveLogo: return "save start-up logos";
+    case cmd::ReadLogo: return "read start-up logos";
+    case cmd::Brightness: return "brightness";
+    case cmd::IgnitionOff: return "ignition off";
+    case cmd::IgnitionOn: return "ignition on";
+    case cmd::TryLcdType: return "try LCD type";
+    case cmd::HeaterSet: return "heater set";
+    case cmd::HeaterReset: return "heater reset";
+    case cmd::DefaultGamma: return "default gamma";
+    case cmd::Parking: return "parking sensors";
+    case cmd::AirSuspension: return "air suspension";
+    case cmd::DownloadDb: return "download service database";
+    case cmd::EraseServiceData: return "reset all service records";
+    case cmd::RestoreDefaultDb: return "restore default service database / open upload";
+    case cmd::DbRecord: return "service database record";
+    case cmd::SavePolling: return "save polling groups";
+    case cmd::ReadPolling: return "read polling groups";
+    case cmd::SetHardwareVersion: return "set hardware version";
+    case cmd::SetLcdType: return "set LCD type";
+    case cmd::SaveInstallerInfo: return "save installer info";
+    case cmd::SaveDesktop: return "save desktop layout";
+    case cmd::ReadDesktop: return "read desktop layout";
+    case cmd::SleepOut: return "sleep out";
+    case cmd::SleepIn: return "sleep in";
+    case cmd::FormatFlash1: return "format flash1";
+    case cmd::LowSpiSpeed: return "low SPI speed";
+    case cmd::SaveDiagParams: return "save desktop parameters";
+    case cmd::ReadDiagParams: return "read desktop parameters";
+    case cmd::ReadSensorInputs: return "read sensor inputs";
+    case cmd::SaveSensorInputs: return "save sensor inputs";
+    case cmd::ParkingSwitchOn: return "parking switch on";
+    case cmd::ParkingSwitchOff: return "parking switch off";
+    case cmd::Return: return "return";
+    default: return {};
+    }
+}
+
 // What the user calls the exchange a command opens, for the messages about it ("No reply
 // to the gear read"); empty for commands the module does not answer.
 constexpr std::string_view exchangeName(uint8_t command) {

@@ -108,6 +108,7 @@ void ImageUpload::start(ConnectionLoop& l) {
 void ImageUpload::awaitAcceptance(ConnectionLoop& l) {
     if (available(l) < 2) return;
     if (take(l) != kImageStartLead) return;
+    take(l);  // the byte after it says nothing more; taken so no one mistakes it for a stray
     UploadStartTick = l.nowMs();
     l.setState(state::ImageChunk);
 }
@@ -121,7 +122,8 @@ void ImageUpload::sendChunk(ConnectionLoop& l) {
     std::copy_n(ImageStream.data() + position_, n, data);
     std::fill(data + n, data + kImageChunkData, uint8_t{0});
     ChunkSum = chunkSum(std::span<const uint8_t>(data, kImageChunkData));
-    l.send(frame_);
+    const auto chunks = static_cast<uint32_t>((ImageStream.size() + kImageChunkData - 1) / kImageChunkData);
+    l.send(frame_, {static_cast<uint32_t>(position_ / kImageChunkData) + 1, chunks, ChunkSum});
     position_ += n;
     l.setState(state::ImageChunkAck);
     view_.chunkSent(static_cast<uint32_t>(position_));

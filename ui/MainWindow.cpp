@@ -22,6 +22,7 @@
 #include "serial/tcp/TcpSerialDevice.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
+#include "ui/TrafficView.h"
 #include "ui/UploadProgress.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordPageKit.h"
@@ -244,6 +245,7 @@ QWidget* TForm3::buildLeftPanel() {
     linkType_ = new RadioGroup("RadioGroup1", "Link", {"UART", "Bluetooth", "WiFi"}, 1, panel);
     linkType_->setItemIndex(0);
     v->addWidget(linkType_);
+    v->addWidget(addTrafficMonitor(this, link_->traffic()));
     v->addStretch(1);
     return panel;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTabBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QFile>
@@ -113,10 +114,22 @@ void screenshotTabs(ui::TForm3& w, const QString& dir, QApplication& app) {
             }
         }
         if (pages) pages->setCurrentIndex(0);
-        std::fflush(stdout);
-        w.loop().Shutdown();
-        if (!failed.isEmpty()) std::fprintf(stderr, "orvanta-shell: %s\n", qPrintable(failed));
-        app.exit(failed.isEmpty() ? 0 : 1);
+        // Last, the traffic monitor open over the first page, once it has taken the
+        // handshake's frames (the configuration's reply is complete after this signal).
+        auto* traffic = w.findChild<QPushButton*>("TrafficButton");
+        if (traffic) traffic->click();
+        const QString trafficPath = QString("%1/%2-Traffic.png").arg(dir).arg(shot + 1, 2, 10, QChar('0'));
+        QTimer::singleShot(traffic ? 300 : 0, &w, [&w, &app, traffic, trafficPath, failed]() mutable {
+            if (traffic) {
+                const QString why = savePicture(w, trafficPath);
+                if (why.isEmpty()) std::printf("%s\n", qPrintable(QFileInfo(trafficPath).absoluteFilePath()));
+                else if (failed.isEmpty()) failed = why;
+            }
+            std::fflush(stdout);
+            w.loop().Shutdown();
+            if (!failed.isEmpty()) std::fprintf(stderr, "orvanta-shell: %s\n", qPrintable(failed));
+            app.exit(failed.isEmpty() ? 0 : 1);
+        });
     });
     QTimer::singleShot(15000, &w, [&app] {
         std::fprintf(stderr, "no configuration from the module within 15 s\n");
