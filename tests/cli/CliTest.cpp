@@ -21,6 +21,7 @@
 #include "sim/PtyServer.h"
 #include "sim/Ser2netBridge.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/support/ModuleSide.h"
 #include "transfer/ImageUploadRequest.h"
 #include "transfer/ServiceDb.h"
 
@@ -89,6 +90,8 @@ protected:
         for (const sim::Frame& f : sim->frames()) out.push_back(f.bytes);
         return out;
     }
+    // What the module received before a fence: a program that refused to start sent nothing.
+    std::vector<Bytes> framesBeforeFence() { return test::framesBeforeFence(*sim); }
     sim::ModuleState state() {
         sim::ModuleState copy;
         sim->withState([&](sim::ModuleState& s) { copy = s; });
@@ -335,7 +338,7 @@ TEST_F(CliTest, RestoreListsTheChangesThenWritesOnlyWhenAllowed) {
                          "is 10 bytes long; a configuration backup is 52 bytes.");
     expectOneLineFailure(runAt({"restore", path("gone.cfg78"), "--yes"}), 1,
                          "orvanta: Cannot open file \"" + path("gone.cfg78") + "\". No such file or directory");
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
 }
 
 // What the simulated module holds for each record, and how its save frame is built.
@@ -428,7 +431,7 @@ TEST_F(CliTest, WriteRefusesAFileOfTheWrongSizeBeforeWakingTheModule) {
                          "orvanta: \"" + path("long") + "\" is longer than 16 bytes; the extra coding record is 16 "
                          "bytes.");
     expectOneLineFailure(runAt({"write", "coding", dir.string()}), 1, "Is a directory");
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
     EXPECT_EQ(state().coding, before);
 }
 
@@ -641,7 +644,7 @@ TEST_F(CliTest, UploadFailuresNameTheFileAndWhy) {
     expectOneLineFailure(runAt({"upload-all", path("empty")}), 1,
                          "orvanta: None of the image files (sys.imz ... logos.imz) is in \"" + path("empty") + "\"");
     expectOneLineFailure(runAt({"upload-all", file}), 1, "is not a folder; nothing was sent to the module.");
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
     // Found, but not a file the upload can read: the upload itself says so.
     CliResult r = runAt({"upload", "1", path("empty")});
     expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: empty (cannot be read: it is a folder).");
@@ -721,7 +724,7 @@ TEST_F(CliTest, DbUploadReplacesTheModulesDatabaseOnlyWhenAllowed) {
     expectOneLineFailure(runAt({"db", "upload", file}), 1,
                          "orvanta: Nothing sent: there is no terminal to ask on; add --yes to erase the module's "
                          "service database and upload " + file + ".");
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
     // On a terminal: anything but yes cancels, and nothing is erased.
     {
         CliProcess p(at({"db", "upload", file}), true);
@@ -787,7 +790,7 @@ TEST_F(CliTest, DbUploadRefusesAFileThatIsNoDatabaseBeforeSendingAnything) {
         SCOPED_TRACE(c.file);
         expectOneLineFailure(runAt({"db", "upload", c.file, "--yes"}), 1, c.message);
     }
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
     EXPECT_EQ(heldDb(state()), before);
     sim->stop();
 

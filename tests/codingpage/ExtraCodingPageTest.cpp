@@ -45,13 +45,13 @@ protected:
         h.mark();
         h.click("BitBtn28");
         EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x17}));
-        test::settle(h);
+        h.settle();
     }
     Bytes saveCoding() {
         h.mark();
         h.click("BitBtn29");
         const Bytes frame = h.nextFrame();
-        test::settle(h);
+        h.settle();
         return frame;
     }
     CodingRecord moduleCoding() {

@@ -196,7 +196,7 @@ TEST_F(ConfigPageTest, EraseConfigShowsTheReplyLikeARead) {
     h().mark();
     h().click("BitBtn34");
     EXPECT_TRUE(h().answerConfirmation(QMessageBox::Cancel).contains("factory settings"));
-    EXPECT_TRUE(h().framesAfter(200).empty());
+    EXPECT_TRUE(h().framesBeforeFence().empty());
     ASSERT_TRUE(configurationShownAfter([&] {
         h().click("BitBtn34");
         h().answerConfirmation(QMessageBox::Yes);
@@ -551,8 +551,7 @@ TEST_F(ConfigPageTest, ASaveNamesAndOutlinesEveryFieldItCannotCarry) {
     for (const char* box : {"ComboBox3", "ComboBox4", "ComboBox8"})
         EXPECT_TRUE(combo(box)->styleSheet().contains("border")) << box;
     EXPECT_EQ(QApplication::focusWidget(), combo("ComboBox3")) << "the first one has the focus";
-    h().click("BitBtn21");
-    EXPECT_EQ(h().nextFrame(), (Bytes{0xA6, 0x01, 0x02})) << "nothing was sent before the fence";
+    EXPECT_TRUE(h().framesBeforeFence().empty());
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ protected:
     ui::ComboBox* box(const char* name) { return find<ui::ComboBox>(name); }
     void press(const char* button) {
         h.click(button);
-        test::settle(h);
+        h.settle();
     }
     Bytes saveFrame(const char* button) {
         h.mark();
         h.click(button);
         const Bytes f = h.nextFrame();
-        test::settle(h);
+        h.settle();
         return f;
     }
 

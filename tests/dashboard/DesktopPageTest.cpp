@@ -114,7 +114,7 @@ protected:
     }
     void read() {
         h.click("BitBtn65");
-        test::settle(h);
+        h.settle();
     }
     Bytes saveFrame() {
         h.mark();
@@ -191,7 +191,7 @@ TEST_F(DesktopPageTest, ReadEditApplySaveAndReadBack) {
     const Bytes frame = saveFrame();
     ASSERT_EQ(frame.size(), 111u);
     EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x6D, 98}, Bytes(expected.begin(), expected.end()))));
-    test::settle(h);
+    h.settle();
     Record kept{};
     h.sim().withState([&](sim::ModuleState& s) { kept = s.desktop; });
     EXPECT_EQ(kept, expected);
@@ -220,8 +220,10 @@ TEST_F(DesktopPageTest, AReplyIsTakenOnlyWhenAll108BytesAreIn) {
         return f;
     }());
     selectPage(0);
+    const uint32_t before = h.received();
     h.click("BitBtn65");
-    EXPECT_FALSE(WindowHarness::waitFor([&] { return editorPage() != "PageOff"; }, 800));
+    ASSERT_TRUE(h.waitForPassWith(before + 107));
+    EXPECT_EQ(editorPage(), "PageOff");
     EXPECT_EQ(h.window().session().request.ConnState, 403);
     EXPECT_EQ(box("ComboBoxEx1")->itemIndex(), -1);
 }
@@ -242,7 +244,7 @@ TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
     const Bytes frame = saveFrame();
     ASSERT_EQ(frame.size(), 111u);
     EXPECT_EQ(test::hex(Bytes(saved.begin(), saved.end())), test::hex(Bytes(frame.begin() + 3, frame.end())));
-    test::settle(h);
+    h.settle();
 
     // The layout is changed here, and the file brings it back into the selected page at once.
     changeTypeTo(0);
@@ -257,7 +259,7 @@ TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
     EXPECT_EQ(box("ComboBoxEx7")->text(), "RPM");
     EXPECT_EQ(box("ComboBoxEx3")->text(), "Coolant temp.");
     EXPECT_EQ(test::hex(saveFrame()), test::hex(frame));
-    test::settle(h);
+    h.settle();
 
     // A short file replaces only the bytes it has.
     const QString shortPath = QDir(data.appFolder()).filePath("short.dsk");
@@ -275,7 +277,7 @@ TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
     const uint8_t head[7] = {0x10, 1, 2, 3, 4, 0, 0x11};
     std::copy_n(head, 7, expected.begin() + 3);
     EXPECT_EQ(test::hex(saveFrame()), test::hex(expected));
-    test::settle(h);
+    h.settle();
 
     // An empty name saves nothing; a cancelled dialog reads nothing.
     const QStringList before = QDir(data.appFolder()).entryList(QDir::Files);
@@ -307,7 +309,7 @@ TEST_F(DesktopPageTest, ABackupThatCannotBeWrittenOrReadSaysSoAndKeepsTheLayout)
         EXPECT_TRUE(takeError().startsWith("Cannot create folder"));
     }
     const Bytes before = saveFrame();
-    test::settle(h);
+    h.settle();
     {
         ChooserAnswer chooser(dir.filePath("missing.dsk"));
         h.click("BitBtn68");

@@ -164,18 +164,15 @@ TEST(EmulatorWindow, EachIgnitionBoxSendsItsOwnNewState) {
                     {"parking switch off", {}, "CheckBox57", {0xA6, 0x01, 0x79}},
                 });
 
-    // The "Terminal s86" boxes send nothing: the next frame is the next key's.
+    // The "Terminal s86" boxes send nothing.
     h.mark();
     h.click("CheckBox2");
     h.click("CheckBox47");
-    h.click("BitBtn21");
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02}));
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 
     // Setting a box from code is not a click and sends nothing.
-    h.mark();
     kl15->setChecked(true);
-    h.click("BitBtn47");
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x01}));
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 }
 
 TEST(EmulatorWindow, ScreenSetupIgnitionBoxIsNotKeptInStepWithThePanel) {

@@ -337,7 +337,7 @@ TEST(MaintenanceRefusals, UploadWithoutAWorkingCopySendsNothing) {
     h.click("BitBtn63");
     EXPECT_EQ(p.takeError(), "Nothing to upload: there is no \"" + p.path() +
                                  "\". Download the database or add an item first. Nothing was sent to the module.");
-    EXPECT_TRUE(h.framesAfter(300).empty());
+    EXPECT_TRUE(h.framesBeforeFence().empty());
     EXPECT_TRUE(p.idle());
     size_t records = 0;
     h.sim().withState([&](sim::ModuleState& s) { records = s.serviceDb.size(); });
@@ -401,14 +401,11 @@ TEST(MaintenanceUpload, AWrongAcknowledgementEndsItSayingHowFarItGot) {
     ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = p.takeError()).isEmpty(); }));
     EXPECT_EQ(error, "Service database upload stopped: the module answered 0x00 instead of 0x46 to record 1. "
                      "The module took 0 of 3 records; upload again to give it the whole database.");
-    EXPECT_TRUE(h.framesAfter(300).empty()) << "no record after the refused one";
+    EXPECT_TRUE(h.framesBeforeFence().empty()) << "no record after the refused one";
     EXPECT_TRUE(p.idle());
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(4) == "1000"; }))
         << "the state panel follows the state the error left, not " << h.window().statusText(4).toStdString();
 }
-
-// The fence: the "↑" key, which the module does not answer.
-const Bytes kFence{0xA6, 0x01, 0x02};
 
 std::vector<std::array<uint8_t, 128>> moduleDatabase(WindowHarness& h) {
     std::vector<std::array<uint8_t, 128>> out;
@@ -462,8 +459,7 @@ TEST(MaintenanceDataLoss, UploadAsksFirstAndRefusesAFileThatIsNoDatabase) {
         h.click("BitBtn63");
         if (!c.question.isEmpty()) EXPECT_EQ(h.answerConfirmation(QMessageBox::Cancel), c.question);
         EXPECT_EQ(p.takeError(), c.error);
-        h.click("BitBtn21");
-        EXPECT_EQ(h.nextFrame(), kFence) << "nothing was sent before the fence";
+        EXPECT_TRUE(h.framesBeforeFence().empty());
         EXPECT_EQ(moduleDatabase(h), before);
         EXPECT_TRUE(WindowHarness::waitFor([&] { return p.idle(); }));
     }

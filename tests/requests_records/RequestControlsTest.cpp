@@ -216,8 +216,8 @@ TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCodeAndEachSe
         EXPECT_EQ(request(h).ConnState, s.request.state);
         EXPECT_EQ(request(h).RequestCommand, s.request.command);
         EXPECT_EQ(test::hex(h.nextFrame()), test::hex(s.frame));
-        test::settle(h);
-        EXPECT_TRUE(h.framesAfter(100).empty()) << "the value goes once";
+        h.settle();
+        EXPECT_TRUE(h.framesBeforeFence().empty()) << "the value goes once";
         EXPECT_FALSE(b->isEnabled());
         b->click();
         EXPECT_EQ(h.find<QMessageBox>("ConfirmBox"), nullptr);
@@ -232,11 +232,11 @@ TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCodeAndEachSe
     h.click("Button5122222");
     ASSERT_TRUE(answer(h, QMessageBox::Yes));
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x03, 0x50, 0x07, 0x07}));
-    test::settle(h);
+    h.settle();
     h.click("Button6errr");
     ASSERT_TRUE(answer(h, QMessageBox::Yes));
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x03, 0x51, 0x13, 0x13}));
-    test::settle(h);
+    h.settle();
 
     // A wrong code afterwards does not lock the box.
     code->setValue(10000);
@@ -259,8 +259,7 @@ TEST_F(RecordPageRequests, ASetConfirmedWithoutAConnectionStaysUsable) {
         EXPECT_EQ(h.window().statusText(1), "Not connected: press \"Connect\" first. Nothing was sent.");
     }
     ASSERT_TRUE(h.connect());
-    h.click("BitBtn21");
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02})) << "only the fence";
+    EXPECT_TRUE(h.framesBeforeFence().empty());
     EXPECT_TRUE(h.find<QAbstractButton>("Button5122222")->isEnabled());
 }
 
@@ -293,7 +292,7 @@ TEST_F(RecordPageRequests, EveryReadAndSaveSaysWhatItDid) {
         h.click(r.button);
         EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(1) == r.says; }))
             << h.window().statusText(1).toStdString();
-        test::settle(h);
+        h.settle();
     }
     auto* pages = h.find<QTabWidget>("cxPageControl1");
     pages->setCurrentIndex(pages->currentIndex() == 0 ? 2 : 0);
@@ -367,7 +366,7 @@ TEST_F(RecordPageRequests, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) 
     ASSERT_TRUE(box);
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
     box->button(QMessageBox::Cancel)->click();
-    EXPECT_TRUE(h.framesAfter(200).empty());
+    EXPECT_TRUE(h.framesBeforeFence().empty());
     EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit163")->value(), 300);
 
     Bytes payload = repeat({0x64, 0x00}, 16);
@@ -395,7 +394,7 @@ TEST_F(RecordPageRequests, ResetAllLogBooksAsksFirst) {
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
     box->button(QMessageBox::Cancel)->click();
-    EXPECT_TRUE(h.framesAfter(200).empty());
+    EXPECT_TRUE(h.framesBeforeFence().empty());
     EXPECT_EQ(request(h).ConnState, connection::kIdleState);
 
     WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });

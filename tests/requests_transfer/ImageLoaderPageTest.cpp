@@ -125,7 +125,7 @@ TEST(ImageLoaderPage, RejectedChunkIsAnErrorAndTheConnectionStaysUsable) {
                "File disk2.imz error: the module's sum of a chunk differed, so slot 2 holds only part of the file. "
                "Send it again; if that fails too, check the cable or the link.";
     }));
-    EXPECT_EQ(h.framesAfter(200).size(), 0u) << "the rest of the file is not sent";
+    EXPECT_TRUE(h.framesBeforeFence().empty()) << "the rest of the file is not sent";
     EXPECT_EQ(h.find<QProgressBar>("ProgressBar1")->value(), 1024) << "the bar stays at the rejected chunk";
     h.window().loop().Post(connection::req::ReadConfig);
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x18}));
@@ -138,11 +138,11 @@ QString pageFigures(WindowHarness& h) {
     return l ? l->text() : QString();
 }
 
-// The fence: the "↑" key, which the module does not answer.
-const Bytes kFence{0xA6, 0x01, 0x02};
+// The "↑" key, which cuts an upload that waits for its acknowledgement.
+const Bytes kKeyUp{0xA6, 0x01, 0x02};
 
-// Refused files never reach the module: the next frame is the fence's, and the bar is
-// left still, not an endless busy indicator.
+// Refused files never reach the module, and the bar is left still, not an endless busy
+// indicator.
 TEST(ImageLoaderPage, AnEmptyOrMissingFileIsRefusedAndTheSlotKeepsWhatItHolds) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -169,9 +169,7 @@ TEST(ImageLoaderPage, AnEmptyOrMissingFileIsRefusedAndTheSlotKeepsWhatItHolds) {
         h.click("BitBtn13");
         EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(1) == c.message; }))
             << h.window().statusText(1).toStdString();
-        test::settle(h);
-        h.click("BitBtn21");
-        EXPECT_EQ(h.nextFrame(), kFence) << "nothing was sent for the file";
+        EXPECT_TRUE(h.framesBeforeFence().empty()) << "nothing was sent for the file";
         EXPECT_EQ(pageFigures(h), c.figures);
         EXPECT_GT(h.find<QProgressBar>("ProgressBar1")->maximum(), 0) << "not a busy indicator";
     }
@@ -195,11 +193,11 @@ TEST(ImageLoaderPage, ASingleSendDoesNotResumeAnInterruptedSendAll) {
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x00}));
     EXPECT_EQ(h.nextFrame().size(), 1026u);
     h.click("BitBtn21");  // another request in the middle of sys.imz
-    EXPECT_EQ(h.nextFrame(), kFence);
+    EXPECT_EQ(h.nextFrame(), kKeyUp);
     EXPECT_EQ(h.window().statusText(1),
               "Stopped writing sys.imz at 1024 of 2000 bytes: another request came first. Slot 0 holds only part of "
               "it; send it again. The send-all stopped: 2 more files were not sent.");
-    test::settle(h);
+    h.settle();
 
     h.sim().setFaults({});
     h.click("BitBtn43");  // row 8's own Send
@@ -207,9 +205,7 @@ TEST(ImageLoaderPage, ASingleSendDoesNotResumeAnInterruptedSendAll) {
     EXPECT_EQ(h.nextFrame().size(), 1026u);
     EXPECT_EQ(h.nextFrame().size(), 1026u);
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(1) == "File logos.imz written"; }));
-    test::settle(h);
-    h.click("BitBtn21");
-    EXPECT_EQ(h.nextFrame(), kFence) << "fdisk.imz, left by the send-all, did not go out";
+    EXPECT_TRUE(h.framesBeforeFence().empty()) << "fdisk.imz, left by the send-all, did not go out";
     EXPECT_EQ(h.window().statusText(1), "File logos.imz written") << "no summary of the earlier send-all";
 }
 
@@ -247,8 +243,8 @@ TEST(ImageLoaderPage, AnUploadCutShortSaysWhereItStopped) {
         EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x01}));
         EXPECT_EQ(h.nextFrame().size(), 1026u);
         if (c.faults.hangupOn < 0) {
-            h.click("BitBtn21");
-            EXPECT_EQ(h.nextFrame(), kFence);
+            h.click("BitBtn21");  // another request
+            EXPECT_EQ(h.nextFrame(), kKeyUp);
         }
         EXPECT_TRUE(WindowHarness::waitFor([&] { return pageFigures(h) == c.figures; }))
             << pageFigures(h).toStdString();

@@ -152,10 +152,9 @@ TEST(RequestControls, DownloadWithoutAConnectionKeepsTheListAndSaysSo) {
     EXPECT_EQ(h.window().session().request.ConnState, connection::kIdleState);
     EXPECT_EQ(h.window().statusText(1), "Not connected: press \"Connect\" first. Nothing was sent.");
     EXPECT_TRUE(h.find<QPushButton>("SpeedButton4")->isEnabled());
-    // Connected later, the download does not run by surprise: the first frame is the fence.
+    // Connected later, the download does not run by surprise.
     ASSERT_TRUE(h.connect());
-    h.click("BitBtn21");
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02}));
+    EXPECT_TRUE(h.framesBeforeFence().empty());
     EXPECT_EQ(file.size(), 256);
     EXPECT_EQ(list->count(), 2);
 }
@@ -175,8 +174,7 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         WindowHarness h;
         ASSERT_TRUE(h.connect());
         auto& rq = h.window().session().request;
-        // Cancel leaves the request fields as they were and sends nothing: the next frame
-        // is the fence's.
+        // Cancel leaves the request fields as they were and sends nothing.
         const connection::RequestFields before = rq;
         h.click(r.button);
         QMessageBox* box = waitForConfirmation(h);
@@ -188,15 +186,13 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); }));
         EXPECT_EQ(rq.ConnState, before.ConnState);
         EXPECT_EQ(rq.RequestCommand, before.RequestCommand);
-        h.click("BitBtn21");
-        EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02}));
-        test::settle(h);
+        EXPECT_TRUE(h.framesBeforeFence().empty());
 
         // Yes sends the bare command through state 50.
         h.click(r.button);
         box = waitForConfirmation(h);
         ASSERT_TRUE(box);
-        EXPECT_TRUE(h.framesAfter(0).empty());
+        EXPECT_TRUE(h.framesBeforeFence().empty()) << "nothing goes before the answer";
         box->button(QMessageBox::Yes)->click();
         EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, r.command}));
         EXPECT_TRUE(WindowHarness::waitFor([&] { return rq.ConnState == connection::kIdleState; }));
@@ -210,8 +206,8 @@ TEST(RequestControls, CancelledQuestionSendsNothingWhileConnected) {
     QMessageBox* box = waitForConfirmation(h);
     ASSERT_TRUE(box);
     box->button(QMessageBox::Cancel)->click();
-    EXPECT_TRUE(h.framesAfter(300).empty());
     EXPECT_EQ(h.window().session().request.ConnState, connection::kIdleState);
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 }
 
 // The image rows top to bottom: box, choose, Send, default file, slot.
@@ -271,7 +267,7 @@ TEST(ImageRows, ChooseEnablesSendAndSendUploadsToTheRowsSlot) {
         EXPECT_EQ(h.nextFrame(), chunk);
         EXPECT_TRUE(WindowHarness::waitFor(
             [&] { return h.window().statusText(1) == QString("File row-%1 written").arg(r.file); }));
-        test::settle(h);
+        h.settle();
     }
 }
 
@@ -325,13 +321,12 @@ TEST(ImageRows, SendAllQueuesTheRowsWhoseSendIsEnabled) {
     ASSERT_TRUE(upload);
     EXPECT_EQ(h.find<QPushButton>("BitBtn772333")->text(), "Send all disk images");
 
-    // Nothing chosen: nothing sent, the next frame is the fence's.
+    // Nothing chosen: nothing sent.
+    h.mark();
     h.click("BitBtn772333");
-    test::settle(h);
+    h.settle();
     EXPECT_EQ(upload->UploadQueue, 0);
-    h.click("BitBtn21");
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02}));
-    test::settle(h);
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 
     // Rows 2 and 7 (slots 4 and 3); leftovers of an interrupted send-all are dropped.
     ChooserAnswer chooser(makeFile(dir, "fdisk.imz"));
@@ -348,9 +343,7 @@ TEST(ImageRows, SendAllQueuesTheRowsWhoseSendIsEnabled) {
     EXPECT_EQ(h.nextFrame(), chunk);
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x03}));
     EXPECT_EQ(h.nextFrame(), chunk);
-    test::settle(h);
-    h.click("BitBtn21");
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x02})) << "no other row went out";
+    EXPECT_TRUE(h.framesBeforeFence().empty()) << "no other row went out";
 }
 
 TEST(FirmwareRows, StayHiddenDisabledAndUnavailable) {
@@ -407,7 +400,7 @@ TEST(HiddenPages, DiagnosticsListsItsUnitsAndItsButtonsDoNothing) {
     EXPECT_EQ(h.find<QPushButton>("Button70")->text(), "Save");
     EXPECT_EQ(rq.ConnState, connection::kIdleState);
     EXPECT_EQ(rq.RequestCommand, 0x5A);
-    EXPECT_TRUE(h.framesAfter(300).empty());
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 }
 
 TEST(PageControls, DesktopEditorTabsAreHiddenAndTheFirstPageShown) {

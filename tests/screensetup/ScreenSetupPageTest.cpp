@@ -49,7 +49,7 @@ protected:
         h().mark();
         h().click(button);
         Bytes frame = h().nextFrame();
-        test::settle(h());
+        h().settle();
         return frame;
     }
 
@@ -67,7 +67,7 @@ TEST_F(ScreenSetupPage, GammaSetsSendWhatTheEditorsHoldWhenTheLoopSends) {
     spin(26)->setValue(1);
     const Bytes set12{0x35, 0x77, 0x00, 0x07, 0x0F, 0x1F, 0x00, 0x42, 0x42, 0x71, 0x00, 0x00};
     EXPECT_EQ(test::hex(h().nextFrame()), test::hex(test::withPayload({0xA6, 0x0D, 0x1E}, set12)));
-    test::settle(h());
+    h().settle();
     EXPECT_EQ(moduleState().gamma, set12);
 
     EXPECT_EQ(test::hex(send("Button185654444")), "A6 01 3D");
@@ -129,11 +129,12 @@ protected:
 
 TEST_F(ScreenSetupShortLogoReply, IncompleteReplyChangesNothingAndTheNextRequestGoesOut) {
     spin(124)->setValue(6);
+    const uint32_t before = h().received();
     h().mark();
     h().click("BitBtn53");
     EXPECT_EQ(test::hex(h().nextFrame()), "A6 01 30");
     // Four of the six bytes: the read waits for the rest instead of taking half a record.
-    h().framesAfter(300);
+    ASSERT_TRUE(h().waitForPassWith(before + 4));
     EXPECT_EQ(h().window().session().request.ConnState, connection::rec::Logo.replyState);
     EXPECT_EQ(spin(124)->value(), 6);
     EXPECT_FALSE(check("CheckBox21")->isChecked());

@@ -28,7 +28,4 @@ Bytes repeat(const Bytes& unit, size_t times);
 // loop does not perform fails here unless its row says it is not available yet.
 void expectRequest(WindowHarness& h, const RequestControl& c);
 
-// Waits until the loop is idle again (or the connection ended).
-void settle(WindowHarness& h);
-
 }  // namespace orvanta::test

@@ -1,16 +1,18 @@
 #include "tests/support/WindowHarness.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
-
-#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "connection/Frames.h"
+#include "connection/Requests.h"
+#include "tests/support/ModuleSide.h"
 
 namespace orvanta::test {
 
@@ -74,13 +76,54 @@ Bytes WindowHarness::nextFrame(int timeoutMs) {
     return out;
 }
 
-std::vector<Bytes> WindowHarness::framesAfter(int ms) {
-    QTest::qWait(ms);
-    std::vector<Bytes> out;
-    auto frames = sim_->frames();
-    for (size_t i = mark_; i < frames.size(); ++i) out.push_back(frames[i].bytes);
-    mark_ = frames.size();
-    return out;
+std::vector<Bytes> WindowHarness::framesBeforeFence(int timeoutMs) {
+    connection::ConnectionLoop& loop = window_->loop();
+    if (!loop.Running()) {
+        // Nothing of the window's can go out any more: fence the port from here.
+        std::vector<Bytes> before = test::framesBeforeFence(*sim_, timeoutMs);
+        before.erase(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, before.size())));
+        mark_ = 0;
+        return before;
+    }
+    std::vector<Bytes> before;
+    // Posting cuts an exchange in progress, a request not yet sent among them.
+    if (!waitFor([&] { return loop.session().request.ConnState == connection::kIdleState; }, timeoutMs)) {
+        ADD_FAILURE() << "no fence: the loop stayed in state " << loop.session().request.ConnState;
+        return before;
+    }
+    if (!loop.Post(connection::req::command(kFenceCommand))) {
+        ADD_FAILURE() << "no fence: the loop refused it (" << window_->statusText(1).toStdString() << ")";
+        return before;
+    }
+    std::vector<sim::Frame> frames;
+    size_t fence = 0;
+    const bool arrived = waitFor([&] {
+        frames = sim_->frames();
+        for (fence = mark_; fence < frames.size(); ++fence)
+            if (frames[fence].bytes == kFenceFrame) return true;
+        return false;
+    }, timeoutMs);
+    if (!arrived) {
+        ADD_FAILURE() << "the fence did not reach the module";
+        return before;
+    }
+    for (size_t i = mark_; i < fence; ++i) before.push_back(frames[i].bytes);
+    mark_ = fence + 1;
+    settle();
+    return before;
+}
+
+void WindowHarness::settle() {
+    connection::ConnectionLoop& loop = window_->loop();
+    waitFor([&] { return !loop.Running() || loop.session().request.ConnState == connection::kIdleState; }, 5000);
+}
+
+uint32_t WindowHarness::received() const { return window_->comm().TotalReceived(); }
+
+bool WindowHarness::waitForPassWith(uint32_t total, int timeoutMs) {
+    // Each pass shows in panel 5 the bytes received when it began.
+    return waitFor([&] { return received() >= total && window_->statusText(5) == QString::number(received()); },
+                   timeoutMs);
 }
 
 QString WindowHarness::answerConfirmation(int standardButton) {

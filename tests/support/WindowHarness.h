@@ -44,8 +44,20 @@ public:
     void mark();
     // The next frame the module receives after the mark, waiting for it; empty on timeout.
     Bytes nextFrame(int timeoutMs = 3000);
-    // Frames received after the mark, after letting the loop run for ms.
-    std::vector<Bytes> framesAfter(int ms);
+    // The frames received after the mark, up to a fence: once the loop is idle (so that a
+    // request already posted has gone out), a harmless command is posted and its frame
+    // awaited. The link keeps order, so everything sent before the fence has arrived,
+    // however late it went out. The mark moves past the fence. With the connection ended,
+    // the fence is written to the module's port directly (ModuleSide.h). A fence that
+    // cannot be posted or does not arrive fails the test.
+    std::vector<Bytes> framesBeforeFence(int timeoutMs = 5000);
+    // Waits until the loop is idle again (or the connection ended).
+    void settle();
+    // Bytes the window has received since the port opened.
+    uint32_t received() const;
+    // Waits until the window has received total bytes and the loop has had a pass with
+    // all of them in: what a state does with a reply, it has done by then.
+    bool waitForPassWith(uint32_t total, int timeoutMs = 3000);
     // Answers the open confirmation box (Yes or Cancel), checking Cancel is its default;
     // returns its question, or an empty text when no box came within a second.
     QString answerConfirmation(int standardButton);

@@ -36,14 +36,14 @@ protected:
         h.mark();
         h.click("BitBtn60qwrqerqeqw");
         Bytes f = h.nextFrame();
-        test::settle(h);
+        h.settle();
         return f;
     }
     void read() {
         h.mark();
         h.click("BitBtn53234242134214");
         EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x6E}));
-        test::settle(h);
+        h.settle();
     }
     // The texts of the error boxes shown, which are closed.
     QStringList takeErrors() {

@@ -73,7 +73,7 @@ TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
     h.click("BitBtn25");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x0D, 0x23, 0x5A, 0x00, 0x3C, 0x00, 0x28, 0x00, 0x21, 0x00,
                                                     0x1C, 0x00, 0x18, 0x00}));
-    test::settle(h);
+    h.settle();
 
     spin(kSpeeds[5])->setValue(10);  // no sixth gear
     spin(kSpeeds[2])->setValue(45);
@@ -81,14 +81,14 @@ TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
     h.click("BitBtn25");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x0D, 0x23, 0x5A, 0x00, 0x3C, 0x00, 0x2C, 0x00, 0x21, 0x00,
                                                     0x1C, 0x00, 0xC8, 0x00}));
-    test::settle(h);
+    h.settle();
 
     // Changed again, then read: the ratio values come back and the speeds follow them.
     spin(kRatios[2])->setValue(100);
     spin(kRatios[5])->setValue(24);
     h.click("BitBtn24");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));
-    test::settle(h);
+    h.settle();
     EXPECT_EQ(gear(2), (std::pair{45, 44}));
     EXPECT_EQ(gear(5), (std::pair{10, 200}));
     EXPECT_EQ(gear(0), (std::pair{22, 90}));
@@ -97,7 +97,7 @@ TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
     h.sim().withState([](sim::ModuleState& s) { s.gears = {0, 255, 91, 61, 12, 200}; });
     h.click("BitBtn24");
     h.nextFrame();
-    test::settle(h);
+    h.settle();
     EXPECT_EQ(gear(0), (std::pair{200, 1})) << "0 is held at 1, whose speed is 200";
     EXPECT_EQ(gear(1), (std::pair{10, 200}));
     EXPECT_EQ(gear(4), (std::pair{167, 12}));
@@ -111,7 +111,7 @@ TEST_F(TransmissionPageTest, AReadShowsTheModulesRatiosAndTheNextSaveSendsThemBa
     h.sim().withState([](sim::ModuleState& s) { s.gears = {90, 150, 44, 61, 12, 200}; });
     h.click("BitBtn24");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));
-    test::settle(h);
+    h.settle();
     const std::pair<int, int> shown[6] = {{22, 90}, {13, 150}, {45, 44}, {33, 61}, {167, 12}, {10, 200}};
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(gear(i), shown[i]) << "gear " << i + 1;
     h.click("BitBtn25");
@@ -130,7 +130,7 @@ TEST_F(TransmissionPageTest, AReadShowsTheSpeedsTheCommandLineDerives) {
     EXPECT_EQ(gear(5), (std::pair{84, 24}));
     h.click("BitBtn24");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));
-    test::settle(h);
+    h.settle();
     const int speeds[6] = {22, 33, 50, 61, 71, 83};
     const auto& d = records::gears::description();
     const auto derived = d.shownValues(ratios);

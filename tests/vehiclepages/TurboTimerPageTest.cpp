@@ -30,14 +30,14 @@ protected:
         h.mark();
         h.click("BitBtn27");
         Bytes f = h.nextFrame();
-        test::settle(h);
+        h.settle();
         return f;
     }
     void read() {
         h.mark();
         h.click("BitBtn26");
         EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x26}));
-        test::settle(h);
+        h.settle();
     }
 
     WindowHarness h;

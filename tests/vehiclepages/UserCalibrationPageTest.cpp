@@ -74,7 +74,7 @@ TEST_F(UserCalibrationPageTest, CalibrationIsSavedAndReadBackWithinEachRowsRange
     h.mark();
     h.click("BitBtn20");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex(test::withPayload({0xA6, 0x21, 0x2D}, test::repeat({0x64, 0x00}, 16))));
-    test::settle(h);
+    h.settle();
 
     spin("SpinEdit163")->setValue(700);  // Torque NEW, record offset 0
     spin("SpinEdit119")->setValue(50);   // Battery OLD, offset 22
@@ -86,13 +86,13 @@ TEST_F(UserCalibrationPageTest, CalibrationIsSavedAndReadBackWithinEachRowsRange
     payload[28] = 0xC8;
     h.click("BitBtn20");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex(test::withPayload({0xA6, 0x21, 0x2D}, payload)));
-    test::settle(h);
+    h.settle();
 
     spin("SpinEdit163")->setValue(100);
     spin("SpinEdit208")->setValue(100);
     h.click("BitBtn92222");
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x2E}));
-    test::settle(h);
+    h.settle();
     EXPECT_EQ(spin("SpinEdit163")->value(), 700);
     EXPECT_EQ(spin("SpinEdit119")->value(), 50);
     EXPECT_EQ(spin("SpinEdit208")->value(), 200);
@@ -107,7 +107,7 @@ TEST_F(UserCalibrationPageTest, CalibrationIsSavedAndReadBackWithinEachRowsRange
     });
     h.click("BitBtn92222");
     h.nextFrame();
-    test::settle(h);
+    h.settle();
     EXPECT_EQ(spin("SpinEdit163")->value(), 300);
     EXPECT_EQ(spin("SpinEdit167")->value(), 200);
 }

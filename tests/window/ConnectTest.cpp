@@ -173,7 +173,7 @@ TEST(WindowConnect, AbsentPortIsRetriedAndExplained) {
         << h.find<QLabel>("LinkState")->toolTip().toStdString() << " / try connect " << count.toStdString();
     h.click("Button3");
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
-    EXPECT_TRUE(h.sim().frames().empty());
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 }
 
 TEST(WindowConnect, APortThatIsNoSerialPortIsSaidOnceAndNotTriedAgain) {
@@ -187,7 +187,7 @@ TEST(WindowConnect, APortThatIsNoSerialPortIsSaidOnceAndNotTriedAgain) {
     EXPECT_EQ(h.window().statusText(0), "try connect 1");
     EXPECT_EQ(h.find<QLabel>("LinkState")->text(),
               "Not connected: /dev/null is not a serial port. Choose the adapter's device, for example /dev/ttyUSB0.");
-    EXPECT_TRUE(h.sim().frames().empty());
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 }
 
 TEST(WindowConnect, AWifiBridgeTypedIntoThePortSelectorIsListedAndConnects) {
