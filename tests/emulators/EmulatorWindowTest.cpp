@@ -178,8 +178,7 @@ TEST(EmulatorWindow, EachIgnitionBoxSendsItsOwnNewState) {
 TEST(EmulatorWindow, ScreenSetupIgnitionBoxIsNotKeptInStepWithThePanel) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
-    auto* screenBox = h.find<QCheckBox>("CheckBox44");
-    if (!screenBox) GTEST_SKIP() << "the \"Screen size\" page has no CheckBox44 yet";
+    ASSERT_NE(h.find<QCheckBox>("CheckBox44"), nullptr) << "the \"Screen size\" page's ignition box";
     auto* kl15 = h.find<QCheckBox>("CheckBox1");
     ASSERT_FALSE(kl15->isChecked());
     h.mark();
@@ -194,20 +193,12 @@ TEST(EmulatorWindow, ScreenSetupIgnitionBoxIsNotKeptInStepWithThePanel) {
 TEST(EmulatorWindow, EmulatorButtonsOnOtherPages) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
-    const std::vector<ClickCase> cases = {
-        {"Extra Coding LONG up", {}, "BitBtn51", {0xA6, 0x01, 0x05}},
-        {"Extra Coding LONG down", {}, "BitBtn73", {0xA6, 0x01, 0x06}},
-        {"turbo timer on", {}, "Button29", {0xA6, 0x01, 0x07}},
-        {"turbo timer off", {}, "Button30", {0xA6, 0x01, 0x08}},
-    };
-    std::vector<ClickCase> present;
-    std::string missing;
-    for (const ClickCase& c : cases) {
-        if (h.find<QAbstractButton>(c.control)) present.push_back(c);
-        else missing += std::string(" ") + c.control;
-    }
-    runCases(h, present);
-    if (!missing.empty()) GTEST_SKIP() << "not on their pages yet:" << missing;
+    runCases(h, {
+                    {"Extra Coding LONG up", {}, "BitBtn51", {0xA6, 0x01, 0x05}},
+                    {"Extra Coding LONG down", {}, "BitBtn73", {0xA6, 0x01, 0x06}},
+                    {"turbo timer on", {}, "Button29", {0xA6, 0x01, 0x07}},
+                    {"turbo timer off", {}, "Button30", {0xA6, 0x01, 0x08}},
+                });
 }
 
 TEST(EmulatorWindow, SendParkingPacksTheEditorsAtTheClick) {

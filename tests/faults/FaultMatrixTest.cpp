@@ -49,7 +49,7 @@ enum class Outcome {
     Works,       // the exchange completes as without the fault
     Told,        // the words given appear in status panel 1 or an error box
     Unnoticed,   // the protocol carries nothing that would show the fault (why is given)
-    NotApplicable,
+    NotApplicable,  // the combination does not exist (why is given): no cell is made of it
 };
 struct Expect {
     Outcome outcome;
@@ -336,7 +336,7 @@ protected:
 TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
     const Expect expect = row().cells[static_cast<int>(fault())];
     const std::string cell = std::string(name(row().exchange)) + " x " + name(fault());
-    if (expect.outcome == Outcome::NotApplicable) GTEST_SKIP() << cell << ": " << expect.words;
+    ASSERT_NE(expect.outcome, Outcome::NotApplicable) << cell << " is not a cell: " << expect.words;
 
     QObject::connect(&h().window(), &ui::TForm3::configurationShown, [this] { ++shown_; });
     const sim::Faults faults = faultsFor(row(), fault());
@@ -365,7 +365,7 @@ TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
         WindowHarness::waitFor([&] { return idle() && (row().exchange != Exchange::Handshake || shown_ > 0); }, 5000);
         QTest::qWait(300);
         break;
-    case Outcome::NotApplicable: break;
+    case Outcome::NotApplicable: break;  // not instantiated
     }
     const bool downloadWorked = row().exchange == Exchange::DbDownload && expect.outcome == Outcome::Works;
     checkFiles(downloadWorked);
@@ -412,12 +412,18 @@ std::string cellName(const ::testing::TestParamInfo<std::tuple<int, Fault>>& inf
     return std::string(name(kMatrix[std::get<0>(info.param)].exchange)) + "_" + name(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, FaultCell,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kMatrix))),
-                                            ::testing::Values(Fault::Silent, Fault::NoReply, Fault::Short,
-                                                              Fault::Garbage, Fault::Split, Fault::WrongAck,
-                                                              Fault::HangUp)),
-                         cellName);
+// Every cell of the table but those marked na(): a wrong acknowledgement needs a reply
+// that carries one, so only the image upload and the database upload have that fault.
+std::vector<std::tuple<int, Fault>> applicableCells() {
+    std::vector<std::tuple<int, Fault>> cells;
+    for (int r = 0; r < static_cast<int>(std::size(kMatrix)); ++r)
+        for (Fault f : {Fault::Silent, Fault::NoReply, Fault::Short, Fault::Garbage, Fault::Split, Fault::WrongAck,
+                        Fault::HangUp})
+            if (kMatrix[r].cells[static_cast<int>(f)].outcome != Outcome::NotApplicable) cells.emplace_back(r, f);
+    return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, FaultCell, ::testing::ValuesIn(applicableCells()), cellName);
 
 // Prints the worst stall of the cells this process ran (ctest runs one cell a process).
 class WorstStall : public ::testing::Environment {
