@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "records/Coding.h"
-#include "tests/support/RequestTable.h"
+#include "tests/support/ModuleSide.h"
+#include "tests/support/Records.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -18,47 +19,20 @@ using test::WindowHarness;
 
 namespace {
 
-// The module's coding: every field in use, marked values in bytes 5, 6, 14 and 15.
-constexpr CodingRecord kModuleRecord{0x95, 120, 0x42, 18, 35, 0xA5, 0x5A, 0x79, 0xC3,
-                                     0x52, 0x55, 0x42, 0x5B, 0x00, 0x3C, 0xC3};
+using test::kCodingRecord;
 
 Bytes saveFrame(const CodingRecord& r) { return test::withPayload({0xA6, 0x11, 0x15}, Bytes(r.begin(), r.end())); }
 
 class ExtraCodingPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        h.sim().withState([](sim::ModuleState& s) { s.coding = kModuleRecord; });
+        h.sim().withState([](sim::ModuleState& s) { s.coding = kCodingRecord; });
         ASSERT_TRUE(h.connect());
     }
 
-    template <class T>
-    T* find(const char* name) {
-        T* w = h.find<T>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    ui::SpinEdit* spin(const char* name) { return find<ui::SpinEdit>(name); }
-    ui::ComboBox* combo(const char* name) { return find<ui::ComboBox>(name); }
-    bool checked(const char* name) { return find<QAbstractButton>(name)->isChecked(); }
-
-    void readCoding() {
-        h.mark();
-        h.click("BitBtn28");
-        EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x17}));
-        h.settle();
-    }
-    Bytes saveCoding() {
-        h.mark();
-        h.click("BitBtn29");
-        const Bytes frame = h.nextFrame();
-        h.settle();
-        return frame;
-    }
-    CodingRecord moduleCoding() {
-        CodingRecord r{};
-        h.sim().withState([&](sim::ModuleState& s) { r = s.coding; });
-        return r;
-    }
+    void readCoding() { EXPECT_EQ(test::hex(h.frameFrom("BitBtn28")), test::hex({0xA6, 0x01, 0x17})); }
+    Bytes saveCoding() { return h.frameFrom("BitBtn29"); }
+    CodingRecord moduleCoding() { return test::stateOf(h.sim()).coding; }
 
     WindowHarness h;
 };
@@ -66,36 +40,36 @@ protected:
 TEST_F(ExtraCodingPageTest, ReadChangeSaveAndReadBack) {
     readCoding();
     // The module's threshold stays as it is; the mph editor follows it.
-    EXPECT_EQ(spin("SpinEdit3")->value(), 120);
-    EXPECT_EQ(spin("SpinEdit111")->value(), 75);
-    EXPECT_EQ(spin("SpinEdit39")->value(), 180);
-    EXPECT_EQ(spin("SpinEdit40")->value(), 350);
-    EXPECT_EQ(find<ui::RadioGroup>("RadioGroup2")->itemIndex(), 3);
-    EXPECT_TRUE(checked("RadioButton5"));
-    EXPECT_FALSE(checked("RadioButton6"));
-    EXPECT_EQ(combo("ComboBox37")->text(), "Set warning speed");
-    EXPECT_EQ(combo("ComboBox38")->text(), "Set zero level for boost sensor");
-    EXPECT_EQ(find<ui::RadioGroup>("RadioGroup17")->itemIndex(), 2);
-    EXPECT_EQ(combo("ComboBox13")->itemIndex(), 1);
-    EXPECT_EQ(combo("ComboBox15")->itemIndex(), 1);
+    EXPECT_EQ(h.spin("SpinEdit3")->value(), 120);
+    EXPECT_EQ(h.spin("SpinEdit111")->value(), 75);
+    EXPECT_EQ(h.spin("SpinEdit39")->value(), 180);
+    EXPECT_EQ(h.spin("SpinEdit40")->value(), 350);
+    EXPECT_EQ(h.radios("RadioGroup2")->itemIndex(), 3);
+    EXPECT_TRUE(h.checked("RadioButton5"));
+    EXPECT_FALSE(h.checked("RadioButton6"));
+    EXPECT_EQ(h.combo("ComboBox37")->text(), "Set warning speed");
+    EXPECT_EQ(h.combo("ComboBox38")->text(), "Set zero level for boost sensor");
+    EXPECT_EQ(h.radios("RadioGroup17")->itemIndex(), 2);
+    EXPECT_EQ(h.combo("ComboBox13")->itemIndex(), 1);
+    EXPECT_EQ(h.combo("ComboBox15")->itemIndex(), 1);
     for (const char* on : {"CheckBox74", "CheckBox70", "CheckBox84", "CheckBox83", "CheckBox23", "CheckBox60",
                            "CheckBox63", "CheckBox43", "CheckBox48", "CheckBox49"})
-        EXPECT_TRUE(checked(on)) << on;
+        EXPECT_TRUE(h.checked(on)) << on;
     for (const char* off : {"CheckBox75", "CheckBox69", "CheckBox80", "CheckBox8", "CheckBox54"})
-        EXPECT_FALSE(checked(off)) << off;
+        EXPECT_FALSE(h.checked(off)) << off;
 
     // Unchanged, the page sends back exactly what it read.
-    EXPECT_EQ(test::hex(saveCoding()), test::hex(saveFrame(kModuleRecord)));
+    EXPECT_EQ(test::hex(saveCoding()), test::hex(saveFrame(kCodingRecord)));
 
     h.click("CheckBox75");                           // byte 0 bit 1
-    spin("SpinEdit39")->setValue(245);               // 24 tens
+    h.spin("SpinEdit39")->setValue(245);               // 24 tens
     h.click("RadioButton6");                         // USA
-    combo("ComboBox38")->setCurrentIndex(6);         // "No action"
-    find<ui::RadioGroup>("RadioGroup2")->button(4)->click();
+    h.combo("ComboBox38")->setCurrentIndex(6);         // "No action"
+    h.radios("RadioGroup2")->button(4)->click();
     h.click("CheckBox54");                           // byte 11 bit 4
-    combo("ComboBox15")->setCurrentIndex(0);
-    EXPECT_FALSE(checked("RadioButton5"));
-    CodingRecord expected = kModuleRecord;
+    h.combo("ComboBox15")->setCurrentIndex(0);
+    EXPECT_FALSE(h.checked("RadioButton5"));
+    CodingRecord expected = kCodingRecord;
     expected[0] = 0x97;
     expected[3] = 24;
     expected[7] = 0x99;
@@ -109,31 +83,31 @@ TEST_F(ExtraCodingPageTest, ReadChangeSaveAndReadBack) {
     // Changed again on the page, then read back from the module.
     h.click("CheckBox75");
     h.click("RadioButton5");
-    spin("SpinEdit3")->setValue(200);
+    h.spin("SpinEdit3")->setValue(200);
     readCoding();
-    EXPECT_TRUE(checked("CheckBox75"));
-    EXPECT_TRUE(checked("RadioButton6"));
-    EXPECT_FALSE(checked("RadioButton5"));
-    EXPECT_EQ(spin("SpinEdit3")->value(), 120);
-    EXPECT_EQ(spin("SpinEdit39")->value(), 240);
-    EXPECT_EQ(combo("ComboBox38")->text(), "No action");
-    EXPECT_EQ(find<ui::RadioGroup>("RadioGroup2")->itemIndex(), 4);
+    EXPECT_TRUE(h.checked("CheckBox75"));
+    EXPECT_TRUE(h.checked("RadioButton6"));
+    EXPECT_FALSE(h.checked("RadioButton5"));
+    EXPECT_EQ(h.spin("SpinEdit3")->value(), 120);
+    EXPECT_EQ(h.spin("SpinEdit39")->value(), 240);
+    EXPECT_EQ(h.combo("ComboBox38")->text(), "No action");
+    EXPECT_EQ(h.radios("RadioGroup2")->itemIndex(), 4);
 }
 
 TEST_F(ExtraCodingPageTest, ValuesTheEditorsCannotShowAreSavedAsTheEditorsKeepThem) {
     const CodingRecord odd{0x00, 20, 0x00, 70, 61, 1, 2, 0xE0, 0x00, 0x9E, 0x60, 0x07, 0x3A, 0x1A, 3, 4};
     h.sim().withState([&](sim::ModuleState& s) { s.coding = odd; });
     readCoding();
-    EXPECT_EQ(spin("SpinEdit3")->value(), 30);
-    EXPECT_EQ(spin("SpinEdit39")->value(), 600);
-    EXPECT_EQ(find<ui::RadioGroup>("RadioGroup2")->itemIndex(), 4) << "White";
-    EXPECT_EQ(combo("ComboBox37")->itemIndex(), -1);
-    EXPECT_EQ(combo("ComboBox37")->text(), "");
-    EXPECT_EQ(find<ui::RadioGroup>("RadioGroup17")->itemIndex(), 2) << "CAN comfort";
-    EXPECT_EQ(combo("ComboBox13")->text(), "No remap");
-    EXPECT_FALSE(checked("CheckBox63"));
-    EXPECT_FALSE(checked("CheckBox43"));
-    EXPECT_FALSE(checked("CheckBox48") || checked("CheckBox49"));
+    EXPECT_EQ(h.spin("SpinEdit3")->value(), 30);
+    EXPECT_EQ(h.spin("SpinEdit39")->value(), 600);
+    EXPECT_EQ(h.radios("RadioGroup2")->itemIndex(), 4) << "White";
+    EXPECT_EQ(h.combo("ComboBox37")->itemIndex(), -1);
+    EXPECT_EQ(h.combo("ComboBox37")->text(), "");
+    EXPECT_EQ(h.radios("RadioGroup17")->itemIndex(), 2) << "CAN comfort";
+    EXPECT_EQ(h.combo("ComboBox13")->text(), "No remap");
+    EXPECT_FALSE(h.checked("CheckBox63"));
+    EXPECT_FALSE(h.checked("CheckBox43"));
+    EXPECT_FALSE(h.checked("CheckBox48") || h.checked("CheckBox49"));
     const CodingRecord kept{0x00, 30, 0x00, 60, 60, 1, 2, 0x80, 0x00, 0xFF, 0x00, 0x02, 0x00, 0x0A, 3, 4};
     EXPECT_EQ(test::hex(saveCoding()), test::hex(saveFrame(kept)));
 }
@@ -144,7 +118,7 @@ TEST_F(ExtraCodingPageTest, SavingBeforeAnyReadSendsTheStartStateAndTheLevelWarn
     const CodingRecord start{0x00, 90, 0x00, 24, 24, 0, 0, 0x00, 0x00, 0xFF, 0x00, 0x07, 0x00, 0x00, 0, 0};
     EXPECT_EQ(test::hex(saveCoding()), test::hex(saveFrame(start)));
 
-    auto* code = find<ui::SpinEdit>("LoginSpinEdit");
+    auto* code = h.spin("LoginSpinEdit");
     code->setValue(26328);
     h.click("Button18342");
     EXPECT_EQ(saveCoding().at(3 + 13), 0x0A);
@@ -173,9 +147,9 @@ TEST_F(ExtraCodingPageTest, KmhAndMphComeToRestWhereTheConversionsAgree) {
         {"SpinEdit3", 250, 249, 155},
     };
     for (const Step& s : steps) {
-        spin(s.editor)->setValue(s.value);
-        EXPECT_EQ(spin("SpinEdit3")->value(), s.kmh) << s.editor << " = " << s.value;
-        EXPECT_EQ(spin("SpinEdit111")->value(), s.mph) << s.editor << " = " << s.value;
+        h.spin(s.editor)->setValue(s.value);
+        EXPECT_EQ(h.spin("SpinEdit3")->value(), s.kmh) << s.editor << " = " << s.value;
+        EXPECT_EQ(h.spin("SpinEdit111")->value(), s.mph) << s.editor << " = " << s.value;
     }
 }
 

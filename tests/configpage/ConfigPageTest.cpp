@@ -18,7 +18,9 @@
 #include <iterator>
 
 #include "records/SysConfig.h"
+#include "tests/support/Records.h"
 #include "tests/configpage/Print.h"
+#include "tests/support/Files.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/widgets/Editors.h"
@@ -33,14 +35,10 @@ namespace sys = records::sys;
 
 namespace {
 
-// The module's record for these tests, with marked values in the bytes no editor covers.
+// The module's record for these tests: the marked record with these values in the editors' bytes.
 SysRecord moduleRecord() {
-    SysRecord r{};
-    const uint32_t serial = 712345;
-    for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
-    r[4] = 78;
+    SysRecord r = orvanta::test::markedSysRecord();
     r[5] = 162;  // LCD type 16, "1J0 comfort CAN 62.5kbit filter"
-    r[6] = r[7] = r[17] = 1;
     r[8] = 1;
     r[9] = 0x03;
     r[10] = 0x80 | 0x04;  // left door, °F
@@ -49,24 +47,13 @@ SysRecord moduleRecord() {
     r[13] = 90;
     r[14] = 0;
     r[15] = 1;
-    r[16] = 3;
     r[18] = 0;
-    r[19] = 0x5A;
     r[20] = 1;
     r[21] = 2;
-    r[22] = 27;
-    r[23] = 115;
-    r[24] = 118;
-    r[25] = 61;
-    r[26] = 0x33;
-    r[27] = 1;
     r[28] = 2;
     r[29] = 10;
-    for (int i = 30; i < 38; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(0x90 + i);
     r[38] = 5;
     r[40] = 2;
-    r[41] = 85;
-    for (int i = 43; i < 52; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(0xC0 + i);
     return r;
 }
 
@@ -84,26 +71,8 @@ protected:
         ASSERT_NE(page, nullptr);
     }
 
-    template <class T>
-    T* find(const char* name) {
-        T* w = h().find<T>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    ui::ComboBox* combo(const char* name) { return find<ui::ComboBox>(name); }
-    ui::RadioGroup* radios(const char* name) { return find<ui::RadioGroup>(name); }
     SysRecord& sysRecord() { return h().window().session().SysRecord; }
     connection::RequestFields& request() { return h().window().session().request; }
-
-    // The text of the error shown last ("" for none); the boxes are closed.
-    QString takeError() {
-        QString text;
-        for (QMessageBox* b : h().window().findChildren<QMessageBox*>("ErrorBox")) {
-            text = b->text();
-            delete b;
-        }
-        return text;
-    }
 
     // Waits until the module's configuration reply has been shown.
     bool configurationShownAfter(const std::function<void()>& action) {
@@ -133,32 +102,32 @@ TEST_F(ConfigPageTest, ConnectingShowsTheModulesConfigurationAndVersions) {
     EXPECT_EQ(sysRecord(), moduleRecord());
     EXPECT_EQ(page->editors(), expectedEditors(moduleRecord()));
 
-    EXPECT_EQ(find<QSpinBox>("SpinEdit4")->value(), 712345);
-    EXPECT_EQ(combo("ComboBox3")->text(), "78");
-    EXPECT_EQ(combo("ComboBox4")->text(), "16 - LCD 3.5\" ILI9486 (v2)");
-    EXPECT_EQ(combo("ComboBox5")->text(), "1J0 comfort CAN 62.5kbit filter");
-    EXPECT_EQ(combo("ComboBox8")->text(), "[61] VW Golf5");
-    EXPECT_EQ(combo("ComboBoxEx27")->text(), "27 Српски (km, litr, C, bar, l/100km)");
-    EXPECT_FALSE(combo("ComboBoxEx27")->itemIcon(26).isNull());
-    EXPECT_EQ(combo("ComboBox10")->text(), "3 - ECU (1)");
-    EXPECT_EQ(radios("RadioGroup11")->button(1)->isChecked(), true);
-    EXPECT_EQ(radios("RadioGroup6")->itemIndex(), 1);
-    EXPECT_TRUE(find<QRadioButton>("RadioButton9")->isChecked());
-    EXPECT_FALSE(find<QRadioButton>("RadioButton10")->isChecked());
-    EXPECT_TRUE(find<ui::CheckListBox>("CheckListBox5")->isChecked(1));
-    EXPECT_FALSE(find<ui::CheckListBox>("CheckListBox5")->isChecked(2));
-    EXPECT_TRUE(find<QCheckBox>("CheckBox58")->isChecked());
-    EXPECT_EQ(find<QLabel>("Label161")->text(), "Orvanta HW 7.85");
-    EXPECT_EQ(find<QLabel>("Label170")->text(), "2026-02-22");
+    EXPECT_EQ(h().spin("SpinEdit4")->value(), 712345);
+    EXPECT_EQ(h().combo("ComboBox3")->text(), "78");
+    EXPECT_EQ(h().combo("ComboBox4")->text(), "16 - LCD 3.5\" ILI9486 (v2)");
+    EXPECT_EQ(h().combo("ComboBox5")->text(), "1J0 comfort CAN 62.5kbit filter");
+    EXPECT_EQ(h().combo("ComboBox8")->text(), "[61] VW Golf5");
+    EXPECT_EQ(h().combo("ComboBoxEx27")->text(), "27 Српски (km, litr, C, bar, l/100km)");
+    EXPECT_FALSE(h().combo("ComboBoxEx27")->itemIcon(26).isNull());
+    EXPECT_EQ(h().combo("ComboBox10")->text(), "3 - ECU (1)");
+    EXPECT_EQ(h().radios("RadioGroup11")->button(1)->isChecked(), true);
+    EXPECT_EQ(h().radios("RadioGroup6")->itemIndex(), 1);
+    EXPECT_TRUE(h().control<QRadioButton>("RadioButton9")->isChecked());
+    EXPECT_FALSE(h().control<QRadioButton>("RadioButton10")->isChecked());
+    EXPECT_TRUE(h().control<ui::CheckListBox>("CheckListBox5")->isChecked(1));
+    EXPECT_FALSE(h().control<ui::CheckListBox>("CheckListBox5")->isChecked(2));
+    EXPECT_TRUE(h().check("CheckBox58")->isChecked());
+    EXPECT_EQ(h().control<QLabel>("Label161")->text(), "Orvanta HW 7.85");
+    EXPECT_EQ(h().control<QLabel>("Label170")->text(), "2026-02-22");
 }
 
 TEST_F(ConfigPageTest, AChangeIsSavedToTheModuleAndReadBack) {
     ASSERT_TRUE(h().connect());
-    combo("ComboBoxEx27")->setCurrentIndex(9);
-    find<QSpinBox>("SpinEdit4")->setValue(723456);
-    find<QCheckBox>("CheckBox45")->click();
-    radios("RadioGroup8")->button(3)->click();
-    find<ui::CheckListBox>("CheckListBox5")->setChecked(5, true);
+    h().combo("ComboBoxEx27")->setCurrentIndex(9);
+    h().spin("SpinEdit4")->setValue(723456);
+    h().check("CheckBox45")->click();
+    h().radios("RadioGroup8")->button(3)->click();
+    h().control<ui::CheckListBox>("CheckListBox5")->setChecked(5, true);
     h().click("RadioButton10");
 
     h().click("BitBtn23");
@@ -179,15 +148,15 @@ TEST_F(ConfigPageTest, AChangeIsSavedToTheModuleAndReadBack) {
     EXPECT_TRUE(std::equal(body.begin(), body.end(), sysRecord().begin()));
 
     // The editors are changed again and then read back from the module.
-    combo("ComboBoxEx27")->setCurrentIndex(0);
-    find<QSpinBox>("SpinEdit4")->setValue(700);
+    h().combo("ComboBoxEx27")->setCurrentIndex(0);
+    h().spin("SpinEdit4")->setValue(700);
     ASSERT_TRUE(configurationShownAfter([&] { h().click("BitBtn22"); }));
     EXPECT_EQ(h().sim().frames()[h().sim().frames().size() - 1].bytes, (Bytes{0xA6, 0x01, 0x18}));
-    EXPECT_EQ(combo("ComboBoxEx27")->itemIndex(), 9);
-    EXPECT_EQ(find<QSpinBox>("SpinEdit4")->value(), 723456);
-    EXPECT_EQ(radios("RadioGroup8")->itemIndex(), 3);
-    EXPECT_TRUE(find<QRadioButton>("RadioButton10")->isChecked());
-    EXPECT_FALSE(find<QRadioButton>("RadioButton9")->isChecked());
+    EXPECT_EQ(h().combo("ComboBoxEx27")->itemIndex(), 9);
+    EXPECT_EQ(h().spin("SpinEdit4")->value(), 723456);
+    EXPECT_EQ(h().radios("RadioGroup8")->itemIndex(), 3);
+    EXPECT_TRUE(h().control<QRadioButton>("RadioButton10")->isChecked());
+    EXPECT_FALSE(h().control<QRadioButton>("RadioButton9")->isChecked());
 }
 
 TEST_F(ConfigPageTest, EraseConfigShowsTheReplyLikeARead) {
@@ -207,7 +176,7 @@ TEST_F(ConfigPageTest, EraseConfigShowsTheReplyLikeARead) {
     ASSERT_NE(erased, moduleRecord());
     EXPECT_EQ(sysRecord(), erased);
     EXPECT_EQ(page->editors(), expectedEditors(erased));
-    EXPECT_EQ(find<QLabel>("Label161")->text(), "Orvanta HW 7.85");
+    EXPECT_EQ(h().control<QLabel>("Label161")->text(), "Orvanta HW 7.85");
 }
 
 // The module never answers the read that ends the handshake, so the editors keep their
@@ -228,22 +197,22 @@ TEST_F(UnansweredReadTest, SavingStartEditorsFailsOnTheCarModelUntilOneIsChosen)
     ASSERT_TRUE(WindowHarness::waitFor([&] { return request().ConnState == 65; }, 5000));
     h().mark();
     h().click("BitBtn23");
-    EXPECT_EQ(takeError(), "1. Mark and Model: 'ar' is not a valid integer value.\nNothing was sent: choose a value "
+    EXPECT_EQ(h().takeError(), "1. Mark and Model: 'ar' is not a valid integer value.\nNothing was sent: choose a value "
                            "in the outlined field.");
     EXPECT_EQ(request().ConnState, 65);  // nothing posted
     // The field that holds it is shown, focused and outlined until it changes.
-    EXPECT_EQ(QApplication::focusWidget(), combo("ComboBox8"));
-    EXPECT_TRUE(combo("ComboBox8")->styleSheet().contains("border"));
+    EXPECT_EQ(QApplication::focusWidget(), h().combo("ComboBox8"));
+    EXPECT_TRUE(h().combo("ComboBox8")->styleSheet().contains("border"));
     // Packed up to the failing text, not beyond it.
     EXPECT_EQ(sysRecord()[0] | sysRecord()[1] << 8, 700);
     EXPECT_EQ(sysRecord()[17], 1);
     EXPECT_EQ(sysRecord()[18], 241);
     EXPECT_EQ(sysRecord()[20], 0);
 
-    combo("ComboBox8")->setCurrentIndex(4);
-    EXPECT_FALSE(combo("ComboBox8")->styleSheet().contains("border"));
+    h().combo("ComboBox8")->setCurrentIndex(4);
+    EXPECT_FALSE(h().combo("ComboBox8")->styleSheet().contains("border"));
     h().click("BitBtn23");
-    EXPECT_EQ(takeError(), "");
+    EXPECT_EQ(h().takeError(), "");
     const Bytes frame = h().nextFrame();
     ASSERT_EQ(frame.size(), 55u) << test::hex(frame);
     EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 3), (Bytes{0xA6, 0x35, 0x16}));
@@ -269,23 +238,23 @@ TEST_F(ConfigPageTest, EditorsKeepWhatFitsThemAndTheNextSaveSendsThat) {
     r[22] = 0;
     r[38] = 0;
     sysRecord() = r;
-    find<QCheckBox>("CheckBox53")->setChecked(true);  // carries no field: left alone
+    h().check("CheckBox53")->setChecked(true);  // carries no field: left alone
     page->ParseSys();
-    EXPECT_TRUE(find<QCheckBox>("CheckBox53")->isChecked());
+    EXPECT_TRUE(h().check("CheckBox53")->isChecked());
     EXPECT_EQ(sysRecord()[8], 0);
-    EXPECT_EQ(radios("RadioGroup9")->itemIndex(), 0);
-    EXPECT_EQ(radios("RadioGroup8")->itemIndex(), 3);
-    EXPECT_TRUE(radios("RadioGroup8")->button(3)->isChecked());
-    EXPECT_EQ(radios("RadioGroup11")->itemIndex(), -1);
-    EXPECT_EQ(radios("RadioGroup10")->itemIndex(), 3);
-    EXPECT_EQ(find<QSpinBox>("SpinEdit109")->value(), 50);
-    EXPECT_EQ(combo("ComboBox6")->itemIndex(), -1);
-    EXPECT_EQ(combo("ComboBox6")->text(), "");
-    EXPECT_EQ(combo("ComboBoxEx27")->text(), "");  // not the start text either
-    EXPECT_TRUE(find<QCheckBox>("CheckBox42")->isChecked());
+    EXPECT_EQ(h().radios("RadioGroup9")->itemIndex(), 0);
+    EXPECT_EQ(h().radios("RadioGroup8")->itemIndex(), 3);
+    EXPECT_TRUE(h().radios("RadioGroup8")->button(3)->isChecked());
+    EXPECT_EQ(h().radios("RadioGroup11")->itemIndex(), -1);
+    EXPECT_EQ(h().radios("RadioGroup10")->itemIndex(), 3);
+    EXPECT_EQ(h().spin("SpinEdit109")->value(), 50);
+    EXPECT_EQ(h().combo("ComboBox6")->itemIndex(), -1);
+    EXPECT_EQ(h().combo("ComboBox6")->text(), "");
+    EXPECT_EQ(h().combo("ComboBoxEx27")->text(), "");  // not the start text either
+    EXPECT_TRUE(h().check("CheckBox42")->isChecked());
 
     h().click("BitBtn23");
-    EXPECT_EQ(takeError(), "");
+    EXPECT_EQ(h().takeError(), "");
     EXPECT_EQ(sysRecord()[8], 0);
     EXPECT_EQ(sysRecord()[10] & 0x70, 0x30);
     EXPECT_EQ(sysRecord()[11], 0x30);
@@ -308,10 +277,10 @@ TEST_F(ConfigPageTest, UnknownLcdTypeOrCarModelLeaveTheirBoxEmptyAndStopTheSave)
         r[c.offset] = c.value;
         sysRecord() = r;
         page->ParseSys();
-        EXPECT_EQ(combo(c.box)->text(), "") << c.box << " " << int(c.value);
+        EXPECT_EQ(h().combo(c.box)->text(), "") << c.box << " " << int(c.value);
         request().ConnState = connection::kIdleState;
         h().click("BitBtn23");
-        EXPECT_EQ(takeError(), QString("%1: '' is not a valid integer value.\nNothing was sent: choose a value in the "
+        EXPECT_EQ(h().takeError(), QString("%1: '' is not a valid integer value.\nNothing was sent: choose a value in the "
                                        "outlined field.")
                                    .arg(c.caption))
             << c.box << " " << int(c.value);
@@ -321,21 +290,21 @@ TEST_F(ConfigPageTest, UnknownLcdTypeOrCarModelLeaveTheirBoxEmptyAndStopTheSave)
     r[25] = 5;
     sysRecord() = r;
     page->ParseSys();
-    EXPECT_EQ(combo("ComboBox8")->text(), "[05] VW Polo 4 (immo3)");
+    EXPECT_EQ(h().combo("ComboBox8")->text(), "[05] VW Polo 4 (immo3)");
     r[25] = 0;
     sysRecord() = r;
     page->ParseSys();
-    EXPECT_EQ(combo("ComboBox8")->text(), "[00] Undefined");
+    EXPECT_EQ(h().combo("ComboBox8")->text(), "[00] Undefined");
 }
 
 TEST_F(ConfigPageTest, DoorSideButtonsAlwaysShowOppositeSides) {
     ASSERT_TRUE(h().connect());
-    auto* left = find<QRadioButton>("RadioButton9");
-    auto* right = find<QRadioButton>("RadioButton10");
+    auto* left = h().control<QRadioButton>("RadioButton9");
+    auto* right = h().control<QRadioButton>("RadioButton10");
     left->click();
     EXPECT_TRUE(left->isChecked());
     EXPECT_FALSE(right->isChecked());
-    QTest::mouseClick(find<QLabel>("Label95"), Qt::LeftButton);
+    QTest::mouseClick(h().control<QLabel>("Label95"), Qt::LeftButton);
     EXPECT_TRUE(right->isChecked());
     EXPECT_FALSE(left->isChecked());
     left->click();
@@ -354,13 +323,13 @@ TEST_F(ConfigPageTest, DoorSideButtonsAlwaysShowOppositeSides) {
 }
 
 TEST_F(ConfigPageTest, DisplayTypeListsOfOtherPagesAreCopiesOfTheLcdTypes) {
-    const QStringList lcd = combo("ComboBox4")->items();
+    const QStringList lcd = h().combo("ComboBox4")->items();
     ASSERT_EQ(lcd.size(), 13);
     EXPECT_EQ(lcd[4], "");
     const std::pair<const char*, const char*> boxes[] = {{"ComboBox39", "Type of Display"},
                                                          {"ComboBox2", "Display type"}};
     for (const auto& [name, shownText] : boxes) {
-        auto* box = find<QComboBox>(name);
+        auto* box = h().control<QComboBox>(name);
         if (!box) continue;
         QStringList items;
         for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
@@ -376,9 +345,6 @@ class ConfigBackupTest : public ConfigPageTest {
 protected:
     void SetUp() override {
         ConfigPageTest::SetUp();
-        std::string tmpl = (fs::temp_directory_path() / "orvanta-config-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
         page->chooseSaveFile = [this](const QString& start) {
             ++sdcShown;
             sdcStart = start;
@@ -391,22 +357,16 @@ protected:
         };
         // The backup buttons work without a connection, once the pages have been shown.
         ASSERT_TRUE(h().connect());
-        h().click("Button3");
-        ASSERT_TRUE(WindowHarness::waitFor([&] { return !h().window().loop().Running(); }));
+        h().disconnect();
     }
     void TearDown() override {
         if (!oldCurrent.isEmpty()) QDir::setCurrent(oldCurrent);
-        fs::remove_all(dir);
     }
 
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     QString path(const char* name) const { return QString::fromStdString((dir / name).string()); }
-    QLineEdit* edit17() { return find<QLineEdit>("Edit17"); }
+    QLineEdit* edit17() { return h().control<QLineEdit>("Edit17"); }
 
-    fs::path dir;
+    test::ScratchDir dir;
     QString oldCurrent;
     QString sdcChoice, odcChoice;
     QString sdcStart, odcStart;  // where each dialog opened
@@ -418,13 +378,13 @@ TEST_F(ConfigBackupTest, SavedFileLoadsBackEveryByte) {
     r[8] = 7;  // shown as "PRNDS" and loaded back as 0
     sysRecord() = r;
     // An edit not yet saved with "2.Save Config" is not in the file.
-    find<QSpinBox>("SpinEdit4")->setValue(799000);
+    h().spin("SpinEdit4")->setValue(799000);
     sdcChoice = path("car.cfg78");
     h().click("BitBtn76");
     EXPECT_EQ(sdcShown, 1);
     EXPECT_EQ(sdcStart, QDir::current().filePath("Config.Cfg")) << "the dialog offers the box's name";
-    EXPECT_EQ(takeError(), "");
-    EXPECT_EQ(contents(dir / "car.cfg78"), std::string(r.begin(), r.end()));
+    EXPECT_EQ(h().takeError(), "");
+    EXPECT_EQ(test::readBytes(dir / "car.cfg78"), test::bytesOf(r));
     EXPECT_EQ(edit17()->text(), sdcChoice) << "the box names the file saved";
 
     sysRecord() = SysRecord{};
@@ -434,13 +394,13 @@ TEST_F(ConfigBackupTest, SavedFileLoadsBackEveryByte) {
     SysRecord expected = r;
     expected[8] = 0;
     EXPECT_EQ(sysRecord(), expected);
-    EXPECT_EQ(find<QSpinBox>("SpinEdit4")->value(), 712345);
+    EXPECT_EQ(h().spin("SpinEdit4")->value(), 712345);
     EXPECT_EQ(page->editors(), expectedEditors(expected));
 }
 
 TEST_F(ConfigBackupTest, ConfigCfgInTheCurrentFolderLoadsWithoutADialogAndShortFilesReplaceTheirBytes) {
     oldCurrent = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.string())));
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path().string())));
     const std::string tenBytes = {'\x10', '\x27', '\x00', '\x00', 75, 110, 1, 1, 2, 0x07};
     std::ofstream(dir / "Config.Cfg", std::ios::binary) << tenBytes;
     sysRecord() = moduleRecord();
@@ -452,14 +412,14 @@ TEST_F(ConfigBackupTest, ConfigCfgInTheCurrentFolderLoadsWithoutADialogAndShortF
     h().click("BitBtn75");
     EXPECT_FALSE(h().answerConfirmation(QMessageBox::Yes).isEmpty());
     EXPECT_EQ(odcShown, 0);
-    EXPECT_EQ(takeError(), "");
+    EXPECT_EQ(h().takeError(), "");
     const SysRecord before = moduleRecord();
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(sysRecord()[i], i < 10 ? uint8_t(tenBytes[i]) : before[i]) << "byte " << i;
-    EXPECT_EQ(find<QSpinBox>("SpinEdit4")->value(), 10000);
-    EXPECT_EQ(combo("ComboBox3")->text(), "75");
-    EXPECT_EQ(combo("ComboBox4")->text(), "11 - LCD 3.2\" HX8357C");
-    EXPECT_EQ(radios("RadioGroup9")->itemIndex(), 2);
+    EXPECT_EQ(h().spin("SpinEdit4")->value(), 10000);
+    EXPECT_EQ(h().combo("ComboBox3")->text(), "75");
+    EXPECT_EQ(h().combo("ComboBox4")->text(), "11 - LCD 3.2\" HX8357C");
+    EXPECT_EQ(h().radios("RadioGroup9")->itemIndex(), 2);
 }
 
 TEST_F(ConfigBackupTest, AMissingFileIsAskedForAndFailuresChangeNothing) {
@@ -478,20 +438,20 @@ TEST_F(ConfigBackupTest, AMissingFileIsAskedForAndFailuresChangeNothing) {
     h().click("BitBtn75");
     EXPECT_EQ(odcShown, 2);
     EXPECT_EQ(edit17()->text(), odcChoice);
-    EXPECT_EQ(takeError(), "Cannot open file \"" + odcChoice + "\". No such file or directory");
+    EXPECT_EQ(h().takeError(), "Cannot open file \"" + odcChoice + "\". No such file or directory");
 
     // A target that cannot be created; a cancelled save writes nothing.
     sdcChoice = path("no-such-folder/x.cfg78");
     h().click("BitBtn76");
-    EXPECT_EQ(takeError(), "Cannot create file \"" + sdcChoice + "\". No such file or directory");
+    EXPECT_EQ(h().takeError(), "Cannot create file \"" + sdcChoice + "\". No such file or directory");
     sdcChoice.clear();
     h().click("BitBtn76");
     EXPECT_EQ(sdcShown, 2);
-    EXPECT_EQ(takeError(), "");
+    EXPECT_EQ(h().takeError(), "");
 
     EXPECT_EQ(sysRecord(), moduleRecord());
     EXPECT_EQ(page->editors(), shown);
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 // The backup box is where both buttons start: a folder in it is said to be one and the
@@ -509,7 +469,7 @@ TEST_F(ConfigBackupTest, TheBoxLeadsBothDialogsAndAnEmptyFileIsRefused) {
         QString status;  // panel 1
         QString error;
     };
-    const QString folder = QString::fromStdString(dir.string());
+    const QString folder = QString::fromStdString(dir.path().string());
     const Case cases[] = {
         {"save, a folder in the box", "BitBtn76", folder, folder,
          "\"" + folder + "\" is a folder: choose a name for the backup file in it.", {}},
@@ -525,8 +485,10 @@ TEST_F(ConfigBackupTest, TheBoxLeadsBothDialogsAndAnEmptyFileIsRefused) {
         edit17()->setText(c.box);
         h().click(c.button);
         EXPECT_EQ(std::string(c.button) == "BitBtn76" ? sdcStart : odcStart, c.start);
-        if (!c.status.isEmpty()) EXPECT_EQ(h().window().statusText(1), c.status);
-        EXPECT_EQ(takeError(), c.error);
+        if (!c.status.isEmpty()) {
+            EXPECT_EQ(h().window().statusText(1), c.status);
+        }
+        EXPECT_EQ(h().takeError(), c.error);
         EXPECT_TRUE(h().find<QMessageBox>("ConfirmBox") == nullptr) << "nothing is offered for loading";
         EXPECT_EQ(sysRecord(), moduleRecord());
         EXPECT_EQ(page->editors(), shown);
@@ -542,15 +504,15 @@ TEST_F(ConfigPageTest, ASaveNamesAndOutlinesEveryFieldItCannotCarry) {
     r[5] = 255;  // an LCD type the list lacks
     sysRecord() = r;
     page->ParseSys();
-    combo("ComboBox3")->setText("7x");
+    h().combo("ComboBox3")->setText("7x");
     h().click("BitBtn23");
-    EXPECT_EQ(takeError(), "17. HW Ver.: '7x' is not a valid integer value.\n"
+    EXPECT_EQ(h().takeError(), "17. HW Ver.: '7x' is not a valid integer value.\n"
                            "19. LCD type: '' is not a valid integer value.\n"
                            "1. Mark and Model: '' is not a valid integer value.\n"
                            "Nothing was sent: choose a value in each outlined field.");
     for (const char* box : {"ComboBox3", "ComboBox4", "ComboBox8"})
-        EXPECT_TRUE(combo(box)->styleSheet().contains("border")) << box;
-    EXPECT_EQ(QApplication::focusWidget(), combo("ComboBox3")) << "the first one has the focus";
+        EXPECT_TRUE(h().combo(box)->styleSheet().contains("border")) << box;
+    EXPECT_EQ(QApplication::focusWidget(), h().combo("ComboBox3")) << "the first one has the focus";
     EXPECT_TRUE(h().framesBeforeFence().empty());
 }
 

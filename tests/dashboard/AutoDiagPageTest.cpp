@@ -7,7 +7,6 @@
 
 #include <array>
 
-#include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 
@@ -19,25 +18,6 @@ namespace {
 
 class AutoDiagPageTest : public ::testing::Test {
 protected:
-    template <class T = QSpinBox>
-    T* find(const char* name) {
-        T* w = h.find<T>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    ui::ComboBox* box(const char* name) { return find<ui::ComboBox>(name); }
-    void press(const char* button) {
-        h.click(button);
-        h.settle();
-    }
-    Bytes saveFrame(const char* button) {
-        h.mark();
-        h.click(button);
-        const Bytes f = h.nextFrame();
-        h.settle();
-        return f;
-    }
-
     WindowHarness h;
 };
 
@@ -48,15 +28,15 @@ TEST_F(AutoDiagPageTest, PollingOrderIsReadChangedSavedAndReadBack) {
     module[5] = 255;  // shows as 250
     h.sim().withState([&](sim::ModuleState& s) { s.polling = module; });
     ASSERT_TRUE(h.connect());
-    press("BitBtn70");
-    EXPECT_EQ(find("SpinEdit191")->value(), 1);
-    EXPECT_EQ(find("SpinEdit192")->value(), 250);
-    EXPECT_EQ(find("SpinEdit193")->value(), 0x46);
-    EXPECT_EQ(find("SpinEdit182")->value(), 0x40 + 43);
+    h.press("BitBtn70");
+    EXPECT_EQ(h.spin("SpinEdit191")->value(), 1);
+    EXPECT_EQ(h.spin("SpinEdit192")->value(), 250);
+    EXPECT_EQ(h.spin("SpinEdit193")->value(), 0x46);
+    EXPECT_EQ(h.spin("SpinEdit182")->value(), 0x40 + 43);
 
-    find("SpinEdit135")->setValue(17);   // "AT [2]", row 1
-    find("SpinEdit178")->setValue(201);  // "Air Suspension [34]", row 5
-    const Bytes frame = saveFrame("BitBtn71");
+    h.spin("SpinEdit135")->setValue(17);   // "AT [2]", row 1
+    h.spin("SpinEdit178")->setValue(201);  // "Air Suspension [34]", row 5
+    const Bytes frame = h.frameFrom("BitBtn71");
     Bytes expected{0xA6, 0x47, 72, 0x1F, 0x87, 0xAC, 0x34};
     for (size_t i = 4; i < 70; ++i) expected.push_back(module[i]);  // bytes 44..69 as the read brought them
     expected[3 + 4] = 1;
@@ -65,10 +45,10 @@ TEST_F(AutoDiagPageTest, PollingOrderIsReadChangedSavedAndReadBack) {
     expected[3 + 36 + 4] = 201;
     EXPECT_EQ(test::hex(frame), test::hex(expected));
 
-    find("SpinEdit135")->setValue(3);
-    press("BitBtn70");
-    EXPECT_EQ(find("SpinEdit135")->value(), 17);
-    EXPECT_EQ(find("SpinEdit178")->value(), 201);
+    h.spin("SpinEdit135")->setValue(3);
+    h.press("BitBtn70");
+    EXPECT_EQ(h.spin("SpinEdit135")->value(), 17);
+    EXPECT_EQ(h.spin("SpinEdit178")->value(), 201);
 }
 
 TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
@@ -85,29 +65,29 @@ TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
     for (size_t e = 0; e < 11; ++e) std::copy_n(entries[e], 5, &module[e * 5]);
     h.sim().withState([&](sim::ModuleState& s) { s.diagParams = module; });
     ASSERT_TRUE(h.connect());
-    box("ComboBox47")->setItemIndex(0);
-    box("ComboBox12")->setItemIndex(0);
-    press("BitBtn83");
+    h.combo("ComboBox47")->setItemIndex(0);
+    h.combo("ComboBox12")->setItemIndex(0);
+    h.press("BitBtn83");
 
-    EXPECT_TRUE(find<QCheckBox>("CheckBox28")->isChecked());
-    EXPECT_EQ(box("ComboBox40")->text(), "17  Dashboard");
-    EXPECT_FALSE(find<QCheckBox>("CheckBox29")->isChecked());
-    EXPECT_EQ(find("SpinEdit131")->value(), 1);
-    EXPECT_EQ(find("SpinEdit134")->value(), 1);
-    EXPECT_EQ(box("ComboBox42")->text(), "02 automatic transmition");
-    EXPECT_EQ(find("SpinEdit183")->value(), 250);
-    EXPECT_EQ(find("SpinEdit184")->value(), 4);
-    EXPECT_EQ(box("ComboBox47")->text(), "1 (not in list)");
-    EXPECT_EQ(box("ComboBox12")->text(), "23 (not in list)");
+    EXPECT_TRUE(h.check("CheckBox28")->isChecked());
+    EXPECT_EQ(h.combo("ComboBox40")->text(), "17  Dashboard");
+    EXPECT_FALSE(h.check("CheckBox29")->isChecked());
+    EXPECT_EQ(h.spin("SpinEdit131")->value(), 1);
+    EXPECT_EQ(h.spin("SpinEdit134")->value(), 1);
+    EXPECT_EQ(h.combo("ComboBox42")->text(), "02 automatic transmition");
+    EXPECT_EQ(h.spin("SpinEdit183")->value(), 250);
+    EXPECT_EQ(h.spin("SpinEdit184")->value(), 4);
+    EXPECT_EQ(h.combo("ComboBox47")->text(), "1 (not in list)");
+    EXPECT_EQ(h.combo("ComboBox12")->text(), "23 (not in list)");
 
     // Change: "Voltage" off, "Req Boost" from the dashboard (which carries no code),
     // "Transmit temp." from its transmission, "Oil temp." group 42.
-    find<QCheckBox>("CheckBox30")->click();
-    box("ComboBox14")->setItemIndex(1);
-    box("ComboBox47")->setItemIndex(0);
-    emit box("ComboBox47")->activated(0);  // as the user's choice
-    find("SpinEdit132")->setValue(42);
-    const Bytes frame = saveFrame("BitBtn84");
+    h.check("CheckBox30")->click();
+    h.combo("ComboBox14")->setItemIndex(1);
+    h.combo("ComboBox47")->setItemIndex(0);
+    emit h.combo("ComboBox47")->activated(0);  // as the user's choice
+    h.spin("SpinEdit132")->setValue(42);
+    const Bytes frame = h.frameFrom("BitBtn84");
     Bytes body(module.begin(), module.end());
     body[1 * 5 + 1] = 0;                        // in-use byte 2 was shown as not in use
     body[1 * 5 + 3] = body[1 * 5 + 4] = 1;      // as the boxes hold them
@@ -121,14 +101,14 @@ TEST_F(AutoDiagPageTest, DiagnosticValuesAreReadChangedSavedAndReadBack) {
     body[9 * 5 + 2] = 0;
     EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x65, 104}, body)));
 
-    find("SpinEdit132")->setValue(5);
-    find<QCheckBox>("CheckBox30")->click();
-    press("BitBtn83");
-    EXPECT_EQ(find("SpinEdit132")->value(), 42);
-    EXPECT_FALSE(find<QCheckBox>("CheckBox30")->isChecked());
-    EXPECT_EQ(box("ComboBox47")->text(), "02 automatic transmition");
+    h.spin("SpinEdit132")->setValue(5);
+    h.check("CheckBox30")->click();
+    h.press("BitBtn83");
+    EXPECT_EQ(h.spin("SpinEdit132")->value(), 42);
+    EXPECT_FALSE(h.check("CheckBox30")->isChecked());
+    EXPECT_EQ(h.combo("ComboBox47")->text(), "02 automatic transmition");
     // "Req Boost" shows what the module now holds: code 0, none of its own.
-    EXPECT_EQ(box("ComboBox14")->text(), "0 (not in list)");
+    EXPECT_EQ(h.combo("ComboBox14")->text(), "0 (not in list)");
 }
 
 // A unit code the box has no item for is shown as an item of its own and goes back as
@@ -152,17 +132,17 @@ TEST_F(AutoDiagPageTest, EveryUnitCodeIsShownAndSavedBackAsRead) {
     };
     h.sim().withState([&](sim::ModuleState& s) { s.diagParams = module; });
     ASSERT_TRUE(h.connect());
-    for (const char* b : {"ComboBox12", "ComboBox14", "ComboBox17"}) box(b)->setItemIndex(1);  // an earlier unit
-    press("BitBtn83");
-    for (const Row& r : rows) EXPECT_EQ(box(r.box)->text(), r.shown) << r.box;
-    const Bytes frame = saveFrame("BitBtn84");
+    for (const char* b : {"ComboBox12", "ComboBox14", "ComboBox17"}) h.combo(b)->setItemIndex(1);  // an earlier unit
+    h.press("BitBtn83");
+    for (const Row& r : rows) EXPECT_EQ(h.combo(r.box)->text(), r.shown) << r.box;
+    const Bytes frame = h.frameFrom("BitBtn84");
     EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x65, 104}, Bytes(module.begin(), module.end()))));
 
     // Without a connection the read goes nowhere, and the boxes keep what they show.
     h.click("Button3");
     ASSERT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
     h.click("BitBtn83");
-    for (const Row& r : rows) EXPECT_EQ(box(r.box)->text(), r.shown) << r.box;
+    for (const Row& r : rows) EXPECT_EQ(h.combo(r.box)->text(), r.shown) << r.box;
 }
 
 TEST_F(AutoDiagPageTest, ValuesAreShownInTheScreensOrder) {
@@ -174,8 +154,8 @@ TEST_F(AutoDiagPageTest, ValuesAreShownInTheScreensOrder) {
     for (int row = 1; row <= 11; ++row) rows << grid->itemAtPosition(row, 0)->widget()->objectName();
     EXPECT_EQ(rows, (QStringList{"CheckBox28", "CheckBox29", "CheckBox37", "CheckBox31", "CheckBox32", "CheckBox33",
                                  "CheckBox41", "CheckBox34", "CheckBox30", "CheckBox52", "CheckBox55"}));
-    EXPECT_EQ(box("ComboBox43")->items(), QStringList{"01  Engine"});
-    EXPECT_EQ(box("ComboBox17")->items(),
+    EXPECT_EQ(h.combo("ComboBox43")->items(), QStringList{"01  Engine"});
+    EXPECT_EQ(h.combo("ComboBox17")->items(),
               (QStringList{"01  Engine", "17  Dashboard", "02 automatic transmition"}));
 }
 

@@ -15,7 +15,9 @@
 
 #include <array>
 
-#include "tests/support/RequestTable.h"
+#include "tests/support/ChooserAnswer.h"
+#include "tests/support/ModuleSide.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/pages/FileChooser.h"
 #include "ui/widgets/Editors.h"
@@ -52,43 +54,6 @@ Record moduleLayout() {
     return r;
 }
 
-// Answers "OpenDialog1" in place of the user while it lives.
-class ChooserAnswer {
-public:
-    explicit ChooserAnswer(QString answer) : saved_(ui::openFileChooser()), answer_(std::move(answer)) {
-        ui::openFileChooser() = [this](QWidget*, const ui::OpenDialogSettings& s) {
-            asked = s;
-            return answer_;
-        };
-    }
-    ~ChooserAnswer() { ui::openFileChooser() = saved_; }
-    std::optional<ui::OpenDialogSettings> asked;
-
-private:
-    ui::OpenFileChooser saved_;
-    QString answer_;
-};
-
-// Points the user's data folder at a folder of the test's own while it lives.
-class DataFolder {
-public:
-    DataFolder() : saved_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path())); }
-    explicit DataFolder(const QString& xdg) : saved_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg));
-    }
-    ~DataFolder() {
-        if (saved_.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", saved_);
-    }
-    QString appFolder() const { return QDir(dir_.path()).filePath(QCoreApplication::applicationName()); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray saved_;
-};
-
 class DesktopPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,39 +61,19 @@ protected:
         ASSERT_TRUE(h.connect());
     }
 
-    ui::ComboBox* box(const char* name) {
-        auto* b = h.find<ui::ComboBox>(name);
-        EXPECT_NE(b, nullptr) << name;
-        return b;
-    }
     QString editorPage() { return h.find<QTabWidget>("PageControl2")->currentWidget()->objectName(); }
-    int radio() { return h.find<ui::RadioGroup>("RadioGroup12")->itemIndex(); }
+    int radio() { return h.radios("RadioGroup12")->itemIndex(); }
     void selectPage(int row) {
         auto* list = h.find<QListWidget>("ListBox7");
         list->setCurrentRow(row);
         emit list->itemClicked(list->item(row));
     }
     void changeTypeTo(int type) {
-        h.find<ui::RadioGroup>("RadioGroup12")->button(type)->click();
+        h.radios("RadioGroup12")->button(type)->click();
         h.click("BitBtn6598777");
     }
-    void read() {
-        h.click("BitBtn65");
-        h.settle();
-    }
-    Bytes saveFrame() {
-        h.mark();
-        h.click("BitBtn67");
-        return h.nextFrame();
-    }
-    QString takeError() {
-        QString text;
-        for (QMessageBox* b : h.window().findChildren<QMessageBox*>("ErrorBox")) {
-            text = b->text();
-            delete b;
-        }
-        return text;
-    }
+    void read() { h.press("BitBtn65"); }
+    Bytes saveFrame() { return h.frameFrom("BitBtn67"); }
 
     WindowHarness h;
 };
@@ -140,29 +85,29 @@ TEST_F(DesktopPageTest, ReadEditApplySaveAndReadBack) {
     read();
     EXPECT_EQ(editorPage(), "Type4");
     EXPECT_EQ(radio(), 1);
-    EXPECT_EQ(box("ComboBoxEx7")->text(), "RPM");
-    EXPECT_EQ(box("ComboBoxEx9")->text(), "Boost");
-    EXPECT_EQ(box("ComboBoxEx8")->text(), "Voltage");
-    EXPECT_EQ(box("ComboBoxEx10")->text(), "AFR");
-    EXPECT_EQ(box("ComboBoxEx11")->text(), "Speed");
-    EXPECT_EQ(box("ComboBox27")->text(), "Param title");
+    EXPECT_EQ(h.combo("ComboBoxEx7")->text(), "RPM");
+    EXPECT_EQ(h.combo("ComboBoxEx9")->text(), "Boost");
+    EXPECT_EQ(h.combo("ComboBoxEx8")->text(), "Voltage");
+    EXPECT_EQ(h.combo("ComboBoxEx10")->text(), "AFR");
+    EXPECT_EQ(h.combo("ComboBoxEx11")->text(), "Speed");
+    EXPECT_EQ(h.combo("ComboBox27")->text(), "Param title");
     const char* corners[] = {"Boost", "Voltage", "Coolant temp.", "Oil temp.", "Date", "Time"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(box(QString("ComboBoxEx%1").arg(i + 1).toUtf8().constData())->text(), corners[i]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(h.combo(QString("ComboBoxEx%1").arg(i + 1))->text(), corners[i]);
 
     // "Cancel" throws away what was not applied.
-    box("ComboBoxEx7")->setItemIndex(13);
+    h.combo("ComboBoxEx7")->setItemIndex(13);
     h.click("Button13");
-    EXPECT_EQ(box("ComboBoxEx7")->text(), "RPM");
-    box("ComboBoxEx7")->setItemIndex(13);     // "Torque"
-    box("ComboBoxEx11")->setItemIndex(22);    // "MAF"
+    EXPECT_EQ(h.combo("ComboBoxEx7")->text(), "RPM");
+    h.combo("ComboBoxEx7")->setItemIndex(13);     // "Torque"
+    h.combo("ComboBoxEx11")->setItemIndex(22);    // "MAF"
     h.click("Button733333");
 
     selectPage(1);
     EXPECT_EQ(editorPage(), "Type3r");
-    EXPECT_EQ(box("ComboBox29")->text(), "track(radio)info");
-    box("ComboBoxEx16")->setItemIndex(2);  // left "Torque"
-    box("ComboBoxEx18")->setItemIndex(0);  // middle "Boost"
-    box("ComboBoxEx17")->setItemIndex(5);  // right "Voltage"
+    EXPECT_EQ(h.combo("ComboBox29")->text(), "track(radio)info");
+    h.combo("ComboBoxEx16")->setItemIndex(2);  // left "Torque"
+    h.combo("ComboBoxEx18")->setItemIndex(0);  // middle "Boost"
+    h.combo("ComboBoxEx17")->setItemIndex(5);  // right "Voltage"
     h.click("Button5343444");
 
     // A page whose marker is off opens as "page OFF" whatever its type.
@@ -175,7 +120,7 @@ TEST_F(DesktopPageTest, ReadEditApplySaveAndReadBack) {
     selectPage(2);
     EXPECT_EQ(editorPage(), "TypeBig");
     changeTypeTo(0);
-    box("ComboBoxEx6")->setItemIndex(0);
+    h.combo("ComboBoxEx6")->setItemIndex(0);
 
     Record expected = moduleLayout();
     const uint8_t page1[6] = {17, 13, 1, 3, 25, 164}, page2[6] = {18, 2, 0, 5, 1, 164},
@@ -191,20 +136,17 @@ TEST_F(DesktopPageTest, ReadEditApplySaveAndReadBack) {
     const Bytes frame = saveFrame();
     ASSERT_EQ(frame.size(), 111u);
     EXPECT_EQ(test::hex(frame), test::hex(test::withPayload({0xA6, 0x6D, 98}, Bytes(expected.begin(), expected.end()))));
-    h.settle();
-    Record kept{};
-    h.sim().withState([&](sim::ModuleState& s) { kept = s.desktop; });
-    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(test::stateOf(h.sim()).desktop, expected);
 
     // Changed here, then read back from the module.
     selectPage(0);
     changeTypeTo(0);
-    box("ComboBoxEx1")->setItemIndex(-1);
+    h.combo("ComboBoxEx1")->setItemIndex(-1);
     read();
     EXPECT_EQ(editorPage(), "Type4");
-    EXPECT_EQ(box("ComboBoxEx7")->text(), "Torque");
-    EXPECT_EQ(box("ComboBoxEx11")->text(), "MAF");
-    EXPECT_EQ(box("ComboBoxEx1")->text(), "Boost");
+    EXPECT_EQ(h.combo("ComboBoxEx7")->text(), "Torque");
+    EXPECT_EQ(h.combo("ComboBoxEx11")->text(), "MAF");
+    EXPECT_EQ(h.combo("ComboBoxEx1")->text(), "Boost");
     selectPage(2);
     EXPECT_EQ(editorPage(), "PageOff");
     // What the module sent is what the next save sends; bytes 66 and 67 come from the
@@ -225,50 +167,43 @@ TEST_F(DesktopPageTest, AReplyIsTakenOnlyWhenAll108BytesAreIn) {
     ASSERT_TRUE(h.waitForPassWith(before + 107));
     EXPECT_EQ(editorPage(), "PageOff");
     EXPECT_EQ(h.window().session().request.ConnState, 403);
-    EXPECT_EQ(box("ComboBoxEx1")->itemIndex(), -1);
+    EXPECT_EQ(h.combo("ComboBoxEx1")->itemIndex(), -1);
 }
 
 TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
-    DataFolder data;
+    test::DataFolder data;
     selectPage(0);
     read();
     h.find<QLineEdit>("Edit16")->setText("bench");
     h.click("BitBtn69");
     const QString path = QDir(data.appFolder()).filePath("bench.dsk");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QByteArray saved = file.readAll();
-    file.close();
+    const Bytes saved = test::readBytes(path);
+    ASSERT_FALSE(saved.empty()) << path.toStdString();
     EXPECT_TRUE(h.window().statusText(1).contains(QDir::toNativeSeparators(path)));
     // The file holds exactly what a save to the module sends.
     const Bytes frame = saveFrame();
     ASSERT_EQ(frame.size(), 111u);
-    EXPECT_EQ(test::hex(Bytes(saved.begin(), saved.end())), test::hex(Bytes(frame.begin() + 3, frame.end())));
-    h.settle();
+    EXPECT_EQ(test::hex(saved), test::hex(Bytes(frame.begin() + 3, frame.end())));
 
     // The layout is changed here, and the file brings it back into the selected page at once.
     changeTypeTo(0);
-    box("ComboBoxEx3")->setItemIndex(0);
+    h.combo("ComboBoxEx3")->setItemIndex(0);
     {
-        ChooserAnswer chooser(path);
+        test::ChooserAnswer chooser(path);
         h.click("BitBtn68");
         ASSERT_TRUE(chooser.asked);
         EXPECT_EQ(chooser.asked->directory, data.appFolder());
     }
     EXPECT_EQ(editorPage(), "Type4");
-    EXPECT_EQ(box("ComboBoxEx7")->text(), "RPM");
-    EXPECT_EQ(box("ComboBoxEx3")->text(), "Coolant temp.");
+    EXPECT_EQ(h.combo("ComboBoxEx7")->text(), "RPM");
+    EXPECT_EQ(h.combo("ComboBoxEx3")->text(), "Coolant temp.");
     EXPECT_EQ(test::hex(saveFrame()), test::hex(frame));
-    h.settle();
 
     // A short file replaces only the bytes it has.
     const QString shortPath = QDir(data.appFolder()).filePath("short.dsk");
-    QFile shortFile(shortPath);
-    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
-    shortFile.write(QByteArray::fromHex("10010203040011"));
-    shortFile.close();
+    test::writeBytes(shortPath, {0x10, 0x01, 0x02, 0x03, 0x04, 0x00, 0x11});
     {
-        ChooserAnswer chooser(shortPath);
+        test::ChooserAnswer chooser(shortPath);
         h.click("BitBtn68");
     }
     EXPECT_EQ(editorPage(), "PageOff");
@@ -277,7 +212,6 @@ TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
     const uint8_t head[7] = {0x10, 1, 2, 3, 4, 0, 0x11};
     std::copy_n(head, 7, expected.begin() + 3);
     EXPECT_EQ(test::hex(saveFrame()), test::hex(expected));
-    h.settle();
 
     // An empty name saves nothing; a cancelled dialog reads nothing.
     const QStringList before = QDir(data.appFolder()).entryList(QDir::Files);
@@ -285,12 +219,12 @@ TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
     h.find<QLineEdit>("Edit16")->clear();
     h.click("BitBtn69");
     {
-        ChooserAnswer chooser({});
+        test::ChooserAnswer chooser;
         h.click("BitBtn68");
     }
     EXPECT_EQ(QDir(data.appFolder()).entryList(QDir::Files), before);
     EXPECT_EQ(h.window().statusText(1), status);
-    EXPECT_EQ(takeError(), "");
+    EXPECT_EQ(h.takeError(), "");
 }
 
 TEST_F(DesktopPageTest, ABackupThatCannotBeWrittenOrReadSaysSoAndKeepsTheLayout) {
@@ -298,24 +232,21 @@ TEST_F(DesktopPageTest, ABackupThatCannotBeWrittenOrReadSaysSoAndKeepsTheLayout)
     ASSERT_TRUE(dir.isValid());
     // The data folder's place is taken by a file: no folder can be made there.
     const QString blocker = dir.filePath("blocked");
-    QFile f(blocker);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    test::writeBytes(blocker, {});
     read();
     {
-        DataFolder data(blocker);
+        test::DataFolder data(blocker);
         h.click("BitBtn69");
         EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().findChildren<QMessageBox*>("ErrorBox").isEmpty(); }));
-        EXPECT_TRUE(takeError().startsWith("Cannot create folder"));
+        EXPECT_TRUE(h.takeError().startsWith("Cannot create folder"));
     }
     const Bytes before = saveFrame();
-    h.settle();
     {
-        ChooserAnswer chooser(dir.filePath("missing.dsk"));
+        test::ChooserAnswer chooser(dir.filePath("missing.dsk"));
         h.click("BitBtn68");
     }
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().findChildren<QMessageBox*>("ErrorBox").isEmpty(); }));
-    EXPECT_TRUE(takeError().startsWith("Cannot open file"));
+    EXPECT_TRUE(h.takeError().startsWith("Cannot open file"));
     EXPECT_EQ(test::hex(saveFrame()), test::hex(before));
 }
 

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <functional>
 
+#include "tests/support/ModuleSide.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/WindowHarness.h"
 #include "transfer/ServiceDb.h"
 #include "ui/pages/MaintenancePage.h"
@@ -50,10 +52,7 @@ struct Page {
         for (int i = 0; i < list()->count(); ++i) out << list()->item(i)->text();
         return out;
     }
-    void show() const {
-        auto* pages = h.find<QTabWidget>("cxPageControl1");
-        pages->setCurrentWidget(page()->parentWidget()->parentWidget());
-    }
+    void show() const { h.showPageOf("TabSheet18"); }
     // As the user's click on a row.
     void select(int row) const { list()->setCurrentRow(row); }
     void edit(const QString& n, int kmValue, int h_, int d) const {
@@ -62,30 +61,11 @@ struct Page {
         hours()->setValue(h_);
         days()->setValue(d);
     }
-    Bytes file() const {
-        QFile f(path());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        const QByteArray b = f.readAll();
-        return Bytes(b.begin(), b.end());
-    }
+    Bytes file() const { return test::readBytes(path()); }
     std::vector<ServiceItem> fileItems() const { return db::parse(file()).items; }
-    // The text of the error shown last ("" for none); the boxes are closed.
-    QString takeError() const {
-        QString text;
-        for (QMessageBox* b : h.window().findChildren<QMessageBox*>("ErrorBox")) {
-            text = b->text();
-            delete b;
-        }
-        return text;
-    }
-    bool idle() const { return h.window().session().request.ConnState == connection::kIdleState; }
 };
 
-void writeDb(const QString& folder, const Bytes& bytes) {
-    QFile f(QDir(folder).filePath("to.bin"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-}
+void writeDb(const QString& folder, const Bytes& bytes) { test::writeBytes(QDir(folder).filePath("to.bin"), bytes); }
 
 ui::WindowOptions inFolder(const QTemporaryDir& dir) {
     ui::WindowOptions o;
@@ -95,27 +75,6 @@ ui::WindowOptions inFolder(const QTemporaryDir& dir) {
 
 const ServiceItem kOil{"Engine oil", 15000, 250, 365};
 const ServiceItem kBrakes{"Brake fluid", 60000, 0, 730};
-
-// The file size limit of this process, lowered for a while: writes past it fail as on a
-// full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = old_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    struct rlimit old_ {};
-    void (*handler_)(int) = nullptr;
-};
 
 TEST(MaintenanceStartUp, LoadsTheWorkingCopyAndSaysWhatItFound) {
     QTemporaryDir dir;
@@ -166,7 +125,7 @@ TEST(MaintenanceEndToEnd, DownloadEditDeleteAddUpload) {
 
     h.click("BitBtn54");
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x42}));
-    ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 5 && p.idle(); }));
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 5 && h.idle(); }));
     EXPECT_EQ(p.names(), (QStringList{"Engine oil and filter", "Air filter", "Brake fluid", "Timing belt",
                                       QString::fromUtf8("Свечи зажигания")}));
     Bytes expected;
@@ -212,7 +171,7 @@ TEST(MaintenanceEndToEnd, DownloadEditDeleteAddUpload) {
     ASSERT_TRUE(WindowHarness::waitFor([&] {
         size_t n = 0;
         h.sim().withState([&](sim::ModuleState& s) { n = s.serviceDb.size(); });
-        return n == shown.size() && p.idle();
+        return n == shown.size() && h.idle();
     }));
     h.sim().withState([&](sim::ModuleState& s) { moduleDb = s.serviceDb; });
     std::vector<ServiceItem> inModule;
@@ -220,11 +179,11 @@ TEST(MaintenanceEndToEnd, DownloadEditDeleteAddUpload) {
     EXPECT_EQ(inModule, shown);
     EXPECT_TRUE(WindowHarness::waitFor(
         [&] { return h.window().statusText(1) == "Uploaded 5 service records to the module"; }));
-    EXPECT_EQ(p.takeError(), "");
+    EXPECT_EQ(h.takeError(), "");
 
     // A second download brings the same list back.
     h.click("BitBtn54");
-    ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 5 && p.idle(); }));
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 5 && h.idle(); }));
     EXPECT_EQ(p.page()->items(), shown);
 }
 
@@ -321,7 +280,7 @@ TEST(MaintenanceRefusals, NothingSelectedOrANameTheModuleCannotHold) {
         p.name()->setText(QString::fromUtf8(name));
         h.click("BitBtn62");
         h.click("SpeedButton3");
-        EXPECT_EQ(p.takeError(), "\"" + QString::fromUtf8(refused) +
+        EXPECT_EQ(h.takeError(), "\"" + QString::fromUtf8(refused) +
                                      "\" in the name cannot be stored: the module's item names take Latin and Cyrillic "
                                      "letters, digits and common signs only (Windows-1251). Nothing was changed.");
     }
@@ -335,10 +294,10 @@ TEST(MaintenanceRefusals, UploadWithoutAWorkingCopySendsNothing) {
     ASSERT_TRUE(h.connect());
     p.show();
     h.click("BitBtn63");
-    EXPECT_EQ(p.takeError(), "Nothing to upload: there is no \"" + p.path() +
+    EXPECT_EQ(h.takeError(), "Nothing to upload: there is no \"" + p.path() +
                                  "\". Download the database or add an item first. Nothing was sent to the module.");
     EXPECT_TRUE(h.framesBeforeFence().empty());
-    EXPECT_TRUE(p.idle());
+    EXPECT_TRUE(h.idle());
     size_t records = 0;
     h.sim().withState([&](sim::ModuleState& s) { records = s.serviceDb.size(); });
     EXPECT_EQ(records, 5u) << "the module's database is as it was";
@@ -356,14 +315,14 @@ TEST(MaintenanceFileSafety, AWriteFailingHalfWayKeepsTheOldCopyAndTheList) {
     const std::vector<ServiceItem> items = p.page()->items();
     p.edit("Coolant", 40000, 0, 730);
     {
-        FileSizeLimit full(200);
+        test::FileSizeLimit full(200);
         h.click("SpeedButton3");
-        EXPECT_EQ(p.takeError(), "Cannot create file \"" + p.path() + "\". File too large Nothing was changed.");
+        EXPECT_EQ(h.takeError(), "Cannot create file \"" + p.path() + "\". File too large Nothing was changed.");
         h.click("SpeedButton4");
-        EXPECT_FALSE(p.takeError().isEmpty());
+        EXPECT_FALSE(h.takeError().isEmpty());
         p.select(0);
         h.click("BitBtn62");
-        EXPECT_FALSE(p.takeError().isEmpty());
+        EXPECT_FALSE(h.takeError().isEmpty());
     }
     EXPECT_EQ(p.file(), before);
     EXPECT_EQ(p.page()->items(), items);
@@ -373,12 +332,12 @@ TEST(MaintenanceFileSafety, AWriteFailingHalfWayKeepsTheOldCopyAndTheList) {
 
     // A download that cannot be written leaves the old copy too, and the list shows it again.
     {
-        FileSizeLimit full(200);
+        test::FileSizeLimit full(200);
         h.click("BitBtn54");
         EXPECT_EQ(p.list()->count(), 0);
         ASSERT_TRUE(WindowHarness::waitFor([&] { return p.list()->count() == 3; }, 5000));
     }
-    EXPECT_EQ(p.takeError(), "Service database download stopped: Cannot create file \"" + p.path() +
+    EXPECT_EQ(h.takeError(), "Service database download stopped: Cannot create file \"" + p.path() +
                                  "\". File too large. \"to.bin\" was not changed.");
     EXPECT_EQ(p.file(), before);
 }
@@ -398,20 +357,16 @@ TEST(MaintenanceUpload, AWrongAcknowledgementEndsItSayingHowFarItGot) {
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x45}));
     EXPECT_EQ(h.nextFrame().size(), 132u);
     QString error;
-    ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = p.takeError()).isEmpty(); }));
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = h.takeError()).isEmpty(); }));
     EXPECT_EQ(error, "Service database upload stopped: the module answered 0x00 instead of 0x46 to record 1. "
                      "The module took 0 of 3 records; upload again to give it the whole database.");
     EXPECT_TRUE(h.framesBeforeFence().empty()) << "no record after the refused one";
-    EXPECT_TRUE(p.idle());
+    EXPECT_TRUE(h.idle());
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(4) == "1000"; }))
         << "the state panel follows the state the error left, not " << h.window().statusText(4).toStdString();
 }
 
-std::vector<std::array<uint8_t, 128>> moduleDatabase(WindowHarness& h) {
-    std::vector<std::array<uint8_t, 128>> out;
-    h.sim().withState([&](sim::ModuleState& s) { out = s.serviceDb; });
-    return out;
-}
+std::vector<std::array<uint8_t, 128>> moduleDatabase(WindowHarness& h) { return test::stateOf(h.sim()).serviceDb; }
 
 // "3.Upload DB" erases the module's database first: it asks, and a file that cannot take
 // the database's place is refused before anything goes out. Each case ends with the
@@ -457,11 +412,13 @@ TEST(MaintenanceDataLoss, UploadAsksFirstAndRefusesAFileThatIsNoDatabase) {
         c.prepare();
         h.mark();
         h.click("BitBtn63");
-        if (!c.question.isEmpty()) EXPECT_EQ(h.answerConfirmation(QMessageBox::Cancel), c.question);
-        EXPECT_EQ(p.takeError(), c.error);
+        if (!c.question.isEmpty()) {
+            EXPECT_EQ(h.answerConfirmation(QMessageBox::Cancel), c.question);
+        }
+        EXPECT_EQ(h.takeError(), c.error);
         EXPECT_TRUE(h.framesBeforeFence().empty());
         EXPECT_EQ(moduleDatabase(h), before);
-        EXPECT_TRUE(WindowHarness::waitFor([&] { return p.idle(); }));
+        EXPECT_TRUE(WindowHarness::waitFor([&] { return h.idle(); }));
     }
 }
 
@@ -559,10 +516,10 @@ TEST(MaintenanceDataLoss, TheListCannotChangeWhileATransferRunsAndALostLinkEndsI
         EXPECT_EQ(p.file(), before) << "an edit meanwhile changes nothing";
         h.sim().hangup();
         QString error;
-        ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = p.takeError()).isEmpty(); }, 5000));
+        ASSERT_TRUE(WindowHarness::waitFor([&] { return !(error = h.takeError()).isEmpty(); }, 5000));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(p.file(), before);
-        EXPECT_TRUE(p.idle());
+        EXPECT_TRUE(h.idle());
         EXPECT_TRUE(h.find<QPushButton>("SpeedButton3")->isEnabled());
         EXPECT_EQ(p.names(), (QStringList{"Engine oil", "Brake fluid"}));
     }

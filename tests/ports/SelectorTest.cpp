@@ -13,6 +13,7 @@
 #include "serial/TnrComm.h"
 #include "serial/linux/SysfsPortSource.h"
 #include "tests/ports/PortFixtures.h"
+#include "tests/support/NoPorts.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/MainWindow.h"
 #include "ui/PortWatcher.h"
@@ -44,11 +45,6 @@ bool numberNamesNoOtherPort(TnrComm& comm) {
     return true;
 }
 
-class NoPorts : public serial::PortSource {
-public:
-    std::vector<serial::FoundPort> enumerate() override { return {}; }
-};
-
 TEST(PortSelector, DropDownOfTheListWhosePickSetsThePortNumber) {
     auto comm = commOn(test::kSysfsFixture);
     comm->SetComPortNo(3);
@@ -77,7 +73,7 @@ TEST(PortSelector, DropDownOfTheListWhosePickSetsThePortNumber) {
 }
 
 TEST(PortSelector, NoPortsLeavesTheBoxEmptyAndPortThree) {
-    TnrComm comm(serial::createPlatformSerialDevice(), std::make_unique<NoPorts>());
+    TnrComm comm(serial::createPlatformSerialDevice(), std::make_unique<test::NoPorts>());
     comm.SetComPortNo(3);
     ui::TnrDeviceBox box;
     box.setNrComm(&comm);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include "tests/support/Records.h"
 #include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
@@ -33,30 +34,11 @@ using test::RequestControl;
 using test::repeat;
 using test::withPayload;
 
-connection::RequestFields& request(WindowHarness& h) { return h.window().session().request; }
-
-// A name and a date field of the installer information: one byte per character, zeros to 20.
-Bytes installerInfo(const QByteArray& name, const QByteArray& date) {
-    Bytes out(40, 0x00);
-    std::copy(name.begin(), name.end(), out.begin());
-    std::copy(date.begin(), date.end(), out.begin() + 20);
-    return out;
-}
-
 // The installation date as its picker shows it.
-QByteArray shownDate(WindowHarness& h) { return h.find<QDateEdit>("DateTimePicker2")->text().toLatin1(); }
+std::string shownDate(WindowHarness& h) { return h.control<QDateEdit>("DateTimePicker2")->text().toStdString(); }
 
 // Answers the open confirmation box; false when none is open.
 bool answer(WindowHarness& h, QMessageBox::StandardButton choice) { return !h.answerConfirmation(choice).isEmpty(); }
-
-QString takeError(WindowHarness& h) {
-    QString text;
-    for (QMessageBox* b : h.window().findChildren<QMessageBox*>("ErrorBox")) {
-        text = b->text();
-        delete b;
-    }
-    return text;
-}
 
 class RecordPageRequests : public ::testing::Test {
 protected:
@@ -130,7 +112,7 @@ TEST_F(RecordPageRequests, EveryControlPostsItsRequest) {
                0x00, 0x00, 0xE0, 0x3F, 0x00, 0x00, 0x00, 0xBF}},
         // "Installer"
         {"BitBtn61", "Save Installer info", req::SaveInstallerInfo, kNoParam,
-         test::withPayload({0xA6, 0x29, 0x61}, installerInfo("Installer Name", shownDate(h)))},
+         test::withPayload({0xA6, 0x29, 0x61}, test::installerInfo("Installer Name", shownDate(h)))},
     };
     for (const RequestControl& c : controls) expectRequest(h, c);
 }
@@ -143,7 +125,7 @@ TEST_F(RecordPageRequests, ChangeLcdTypeWaitsForTheListAndSendsTheTypeNumber) {
     EXPECT_FALSE(change->isEnabled());
     h.window().loop().Post(connection::kIdleState);
     change->click();
-    EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+    EXPECT_EQ(h.request().ConnState, connection::kIdleState);
 
     if (types->count() == 0)
         types->setItems({"10 - LCD 3.2\" ILI9481", "11 - LCD 3.2\" HX8357C", "12 - LCD 3.2\" HX8357B",
@@ -208,20 +190,20 @@ TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCodeAndEachSe
         ASSERT_TRUE(WindowHarness::waitFor([&] { return h.find<QMessageBox>("ConfirmBox") != nullptr; }));
         EXPECT_TRUE(h.find<QMessageBox>("ConfirmBox")->text().contains(s.named));
         ASSERT_TRUE(answer(h, QMessageBox::Cancel));
-        EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+        EXPECT_EQ(h.request().ConnState, connection::kIdleState);
         EXPECT_TRUE(b->isEnabled());
 
         b->click();
         ASSERT_TRUE(answer(h, QMessageBox::Yes));
-        EXPECT_EQ(request(h).ConnState, s.request.state);
-        EXPECT_EQ(request(h).RequestCommand, s.request.command);
+        EXPECT_EQ(h.request().ConnState, s.request.state);
+        EXPECT_EQ(h.request().RequestCommand, s.request.command);
         EXPECT_EQ(test::hex(h.nextFrame()), test::hex(s.frame));
         h.settle();
         EXPECT_TRUE(h.framesBeforeFence().empty()) << "the value goes once";
         EXPECT_FALSE(b->isEnabled());
         b->click();
         EXPECT_EQ(h.find<QMessageBox>("ConfirmBox"), nullptr);
-        EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+        EXPECT_EQ(h.request().ConnState, connection::kIdleState);
     }
 
     // The code unlocks both buttons again; each sends what its box holds now.
@@ -307,10 +289,10 @@ TEST_F(RecordPageRequests, HardwareVersionThatIsNoNumberIsRefusedBeforePosting) 
         h.find<ui::ComboBox>("ComboBox7")->setText(text);
         h.window().loop().Post(connection::kIdleState);
         h.click("Button5122222");
-        EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+        EXPECT_EQ(h.request().ConnState, connection::kIdleState);
         EXPECT_TRUE(h.find<QAbstractButton>("Button5122222")->isEnabled());
         EXPECT_EQ(h.find<QMessageBox>("ConfirmBox"), nullptr);
-        EXPECT_TRUE(takeError(h).contains(QString("\"%1\"").arg(text)));
+        EXPECT_TRUE(h.takeError().contains(QString("\"%1\"").arg(text)));
     }
 }
 
@@ -320,16 +302,16 @@ TEST_F(RecordPageRequests, InstallerNameThatCannotGoAsOneBytePerCharacterIsRefus
     h.window().loop().Post(connection::kIdleState);
     h.mark();
     h.click("BitBtn61");
-    EXPECT_EQ(request(h).ConnState, connection::kIdleState);
-    EXPECT_TRUE(takeError(h).contains(QString::fromUtf8("\"Иван Петров\"")));
+    EXPECT_EQ(h.request().ConnState, connection::kIdleState);
+    EXPECT_TRUE(h.takeError().contains(QString::fromUtf8("\"Иван Петров\"")));
 
     // Western European letters go as their own byte.
     name->setText(QString::fromUtf8("Jürgen Weiß"));
     h.click("BitBtn61");
     EXPECT_EQ(test::hex(h.nextFrame()),
               test::hex(test::withPayload({0xA6, 0x29, 0x61},
-                                          installerInfo(name->text().toLatin1(), shownDate(h)))));
-    EXPECT_EQ(takeError(h), "");
+                                          test::installerInfo(name->text().toLatin1().toStdString(), shownDate(h)))));
+    EXPECT_EQ(h.takeError(), "");
 }
 
 TEST_F(RecordPageRequests, LevelWarningCodesSwitchBothExtraCodingBoxes) {
@@ -348,12 +330,6 @@ TEST_F(RecordPageRequests, LevelWarningCodesSwitchBothExtraCodingBoxes) {
     EXPECT_FALSE(h.find<QGroupBox>("GroupBox40")->isEnabled());
 }
 
-// The question's box, once it is open.
-QMessageBox* confirmation(WindowHarness& h) {
-    WindowHarness::waitFor([&] { return h.find<QMessageBox>("ConfirmBox") != nullptr; });
-    return h.find<QMessageBox>("ConfirmBox");
-}
-
 TEST_F(RecordPageRequests, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) {
     h.find<ui::SpinEdit>("SpinEdit163")->setValue(300);
     h.find<ui::SpinEdit>("SpinEdit168")->setValue(150);
@@ -362,7 +338,7 @@ TEST_F(RecordPageRequests, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) 
     // Cancel (the default) leaves the editors and the module as they were.
     h.mark();
     h.click("BitBtn45");
-    QMessageBox* box = confirmation(h);
+    QMessageBox* box = h.confirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
     box->button(QMessageBox::Cancel)->click();
@@ -374,10 +350,10 @@ TEST_F(RecordPageRequests, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) 
     payload[30] = 0x5A;  // EGT OLD
     WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
     h.click("BitBtn45");
-    box = confirmation(h);
+    box = h.confirmation();
     ASSERT_TRUE(box);
     box->button(QMessageBox::Yes)->click();
-    EXPECT_EQ(request(h).ConnState, rec::Calibration.save.state);
+    EXPECT_EQ(h.request().ConnState, rec::Calibration.save.state);
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex(withPayload({0xA6, 0x21, 0x2D}, payload)));
     for (const char* name : {"SpinEdit163", "SpinEdit164", "SpinEdit165", "SpinEdit166", "SpinEdit167", "SpinEdit168",
                              "SpinEdit114", "SpinEdit115", "SpinEdit116", "SpinEdit117", "SpinEdit118", "SpinEdit119"})
@@ -389,21 +365,21 @@ TEST_F(RecordPageRequests, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) 
 TEST_F(RecordPageRequests, ResetAllLogBooksAsksFirst) {
     h.mark();
     h.click("BitBtn9");
-    QMessageBox* box = confirmation(h);
+    QMessageBox* box = h.confirmation();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
     box->button(QMessageBox::Cancel)->click();
     EXPECT_TRUE(h.framesBeforeFence().empty());
-    EXPECT_EQ(request(h).ConnState, connection::kIdleState);
+    EXPECT_EQ(h.request().ConnState, connection::kIdleState);
 
     WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
     h.click("BitBtn9");
-    box = confirmation(h);
+    box = h.confirmation();
     ASSERT_TRUE(box);
     box->button(QMessageBox::Yes)->click();
-    EXPECT_EQ(request(h).ConnState, req::ResetLogBooks.state);
-    EXPECT_EQ(request(h).RequestCommand, req::ResetLogBooks.command);
+    EXPECT_EQ(h.request().ConnState, req::ResetLogBooks.state);
+    EXPECT_EQ(h.request().RequestCommand, req::ResetLogBooks.command);
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x28}));
 }
 

@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "tests/support/RequestTable.h"
+#include "tests/support/ChooserAnswer.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/UploadProgress.h"
 #include "ui/pages/FileChooser.h"
@@ -18,36 +19,11 @@ using test::WindowHarness;
 
 namespace {
 
-Bytes pattern(size_t size, int seed) {
-    Bytes b(size);
-    for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(i * 13 + seed + (i >> 8));
-    return b;
-}
+using test::pattern;
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const Bytes& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    return path;
+    return test::writeBytes(dir.filePath(name), bytes);
 }
-
-// Chooses files in place of the user: each "..." gets the path the test names.
-class Chooser {
-public:
-    Chooser() : saved_(ui::openFileChooser()) {
-        ui::openFileChooser() = [this](QWidget*, const ui::OpenDialogSettings&) { return answer; };
-    }
-    ~Chooser() { ui::openFileChooser() = saved_; }
-    void choose(WindowHarness& h, const char* button, const QString& path) {
-        answer = path;
-        h.click(button);
-    }
-    QString answer;
-
-private:
-    ui::OpenFileChooser saved_;
-};
 
 TEST(ImageLoaderPage, FileOf5000BytesInSlot1ArrivesWhole) {
     QTemporaryDir dir;
@@ -55,7 +31,7 @@ TEST(ImageLoaderPage, FileOf5000BytesInSlot1ArrivesWhole) {
     const Bytes file = pattern(5000, 1);
     WindowHarness h;
     ASSERT_TRUE(h.connect());
-    Chooser chooser;
+    test::ChooserAnswer chooser;
     chooser.choose(h, "BitBtn12", writeFile(dir, "disk1.imz", file));  // row 3: slot 1
     h.click("BitBtn13");
     EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(1) == "File disk1.imz written"; }, 5000))
@@ -80,7 +56,7 @@ TEST(ImageLoaderPage, SendAllSaysWhichFileGoesAndGoesOnPastAMissingOne) {
     ASSERT_TRUE(dir.isValid());
     WindowHarness h;
     ASSERT_TRUE(h.connect());
-    Chooser chooser;
+    test::ChooserAnswer chooser;
     const QString gone = writeFile(dir, "sys.imz", pattern(10, 2));
     chooser.choose(h, "BitBtn10", gone);                                      // row 1: slot 0
     chooser.choose(h, "BitBtn36", writeFile(dir, "fdisk.imz", pattern(3000, 3)));  // row 2: slot 4
@@ -115,7 +91,7 @@ TEST(ImageLoaderPage, RejectedChunkIsAnErrorAndTheConnectionStaysUsable) {
     faults.parse("bad-image-sum");
     WindowHarness h(faults);
     ASSERT_TRUE(h.connect());
-    Chooser chooser;
+    test::ChooserAnswer chooser;
     chooser.choose(h, "BitBtn14", writeFile(dir, "disk2.imz", pattern(3000, 5)));  // row 5: slot 2
     h.click("BitBtn15");
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x02}));
@@ -148,7 +124,7 @@ TEST(ImageLoaderPage, AnEmptyOrMissingFileIsRefusedAndTheSlotKeepsWhatItHolds) {
     ASSERT_TRUE(dir.isValid());
     WindowHarness h;
     ASSERT_TRUE(h.connect());
-    Chooser chooser;
+    test::ChooserAnswer chooser;
     struct Case {
         const char* what;
         QString file;
@@ -185,7 +161,7 @@ TEST(ImageLoaderPage, ASingleSendDoesNotResumeAnInterruptedSendAll) {
     stall.noReply.insert(sim::kImageChunk);
     WindowHarness h(stall);
     ASSERT_TRUE(h.connect());
-    Chooser chooser;
+    test::ChooserAnswer chooser;
     chooser.choose(h, "BitBtn10", writeFile(dir, "sys.imz", pattern(2000, 1)));    // row 1: slot 0
     chooser.choose(h, "BitBtn36", writeFile(dir, "fdisk.imz", pattern(2000, 2)));  // row 2: slot 4
     chooser.choose(h, "BitBtn42", writeFile(dir, "logos.imz", pattern(2000, 3)));  // row 8: slot 7
@@ -237,7 +213,7 @@ TEST(ImageLoaderPage, AnUploadCutShortSaysWhereItStopped) {
         ASSERT_TRUE(dir.isValid());
         WindowHarness h(c.faults);
         ASSERT_TRUE(h.connect());
-        Chooser chooser;
+        test::ChooserAnswer chooser;
         chooser.choose(h, "BitBtn12", writeFile(dir, "disk1.imz", pattern(3000, 4)));
         h.click("BitBtn13");
         EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x01}));

@@ -14,6 +14,7 @@
 #include "connection/GenericStates.h"
 #include "connection/Handshake.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/Files.h"
 #include "tests/support/ManualScheduler.h"
 #include "transfer/ImageUpload.h"
 
@@ -87,19 +88,12 @@ protected:
         queue = std::make_shared<transfer::ImageUploadRequest>();
         upload = std::make_unique<transfer::ImageUpload>(queue, view, [this](int row) { return rowFile(row); });
         held += upload->addStates(loop.states());
-        dir = fs::temp_directory_path() / ("orvanta-upload-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         test::connectAndGreet(loop, port, clock, 0x30);
         view.messages.clear();
     }
-    ~ImageUploadTest() override { fs::remove_all(dir); }
 
     std::string rowFile(int row) const { return (dir / ("row" + std::to_string(row + 1) + ".imz")).string(); }
-    void writeFile(int row, size_t size) {
-        const Bytes b = fileBytes(row, size);
-        std::ofstream(rowFile(row), std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                             static_cast<std::streamsize>(b.size()));
-    }
+    void writeFile(int row, size_t size) { test::writeBytes(rowFile(row), fileBytes(row, size)); }
     int32_t state() const { return session.request.ConnState; }
 
     // Plays the module until the loop sends nothing more; then lets the clock run past the
@@ -161,7 +155,7 @@ protected:
     ConnectionLoop loop;
     std::shared_ptr<transfer::ImageUploadRequest> queue;
     std::unique_ptr<transfer::ImageUpload> upload;
-    fs::path dir;
+    test::ScratchDir dir;
     Registration held;
 };
 

@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+#include "tests/support/ChooserAnswer.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "transfer/ImageUploadRequest.h"
@@ -37,50 +39,9 @@ using test::WindowHarness;
 
 namespace {
 
-// Answers the open dialogs in place of the user while it lives.
-class ChooserAnswer {
-public:
-    explicit ChooserAnswer(QString answer) : saved_(ui::openFileChooser()), answer_(std::move(answer)) {
-        ui::openFileChooser() = [this](QWidget*, const ui::OpenDialogSettings& s) {
-            asked = s;
-            ++times;
-            return answer_;
-        };
-    }
-    ~ChooserAnswer() { ui::openFileChooser() = saved_; }
-    void answer(const QString& a) { answer_ = a; }
-
-    std::optional<ui::OpenDialogSettings> asked;
-    int times = 0;
-
-private:
-    ui::OpenFileChooser saved_;
-    QString answer_;
-};
-
+// A file of five bytes, "image".
 QString makeFile(const QTemporaryDir& dir, const QString& name) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("image");
-    return path;
-}
-
-// The pages are enabled once a port has opened, and stay so after "Disconnect". Requests
-// posted then stay in the request fields, where a test can read them undisturbed.
-void connectAndDisconnect(WindowHarness& h) {
-    ASSERT_TRUE(h.connect());
-    h.click("Button3");
-    ASSERT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
-}
-
-QMessageBox* waitForConfirmation(WindowHarness& h) {
-    QMessageBox* box = nullptr;
-    WindowHarness::waitFor([&] {
-        box = h.find<QMessageBox>("ConfirmBox");
-        return box && box->isVisible();
-    });
-    return box;
+    return test::writeBytes(dir.filePath(name), {'i', 'm', 'a', 'g', 'e'});
 }
 
 // Every posting control of these pages: its caption, the request it posts and the
@@ -143,7 +104,8 @@ TEST(RequestControls, DownloadWithoutAConnectionKeepsTheListAndSaysSo) {
     ui::WindowOptions options;
     options.dataFolder = data.path();
     WindowHarness h({}, std::move(options));
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
     auto* list = h.find<QListWidget>("ListBox1");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->count(), 2);
@@ -177,7 +139,7 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
         // Cancel leaves the request fields as they were and sends nothing.
         const connection::RequestFields before = rq;
         h.click(r.button);
-        QMessageBox* box = waitForConfirmation(h);
+        QMessageBox* box = h.confirmation();
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), r.question);
         EXPECT_EQ(box->icon(), QMessageBox::Warning);
@@ -190,7 +152,7 @@ TEST(RequestControls, DestructiveDatabaseRequestsAskFirst) {
 
         // Yes sends the bare command through state 50.
         h.click(r.button);
-        box = waitForConfirmation(h);
+        box = h.confirmation();
         ASSERT_TRUE(box);
         EXPECT_TRUE(h.framesBeforeFence().empty()) << "nothing goes before the answer";
         box->button(QMessageBox::Yes)->click();
@@ -203,7 +165,7 @@ TEST(RequestControls, CancelledQuestionSendsNothingWhileConnected) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
     h.click("BitBtn46");
-    QMessageBox* box = waitForConfirmation(h);
+    QMessageBox* box = h.confirmation();
     ASSERT_TRUE(box);
     box->button(QMessageBox::Cancel)->click();
     EXPECT_EQ(h.window().session().request.ConnState, connection::kIdleState);
@@ -231,7 +193,7 @@ TEST(ImageRows, ChooseEnablesSendAndSendUploadsToTheRowsSlot) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
     auto& rq = h.window().session().request;
-    ChooserAnswer chooser({});
+    test::ChooserAnswer chooser;
     for (const ImageRow& r : kImageRows) {
         SCOPED_TRACE(r.box);
         auto* box = h.find<QLineEdit>(r.box);
@@ -281,10 +243,11 @@ TEST(ImageRows, SendFollowsWhatTheBoxNames) {
     ASSERT_TRUE(QFile::link(dir.filePath("gone.imz"), dangling));
 
     WindowHarness h;
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
     auto* box = h.find<QLineEdit>("Edit5");
     auto* send = h.find<QPushButton>("BitBtn11");
-    ChooserAnswer chooser({});  // every choice below is cancelled: the box text decides
+    test::ChooserAnswer chooser;  // every choice below is cancelled: the box text decides
     struct Case {
         QString text;
         bool enabled;
@@ -329,7 +292,7 @@ TEST(ImageRows, SendAllQueuesTheRowsWhoseSendIsEnabled) {
     EXPECT_TRUE(h.framesBeforeFence().empty());
 
     // Rows 2 and 7 (slots 4 and 3); leftovers of an interrupted send-all are dropped.
-    ChooserAnswer chooser(makeFile(dir, "fdisk.imz"));
+    test::ChooserAnswer chooser(makeFile(dir, "fdisk.imz"));
     h.click("BitBtn36");
     chooser.answer(makeFile(dir, "disk3.imz"));
     h.click("BitBtn16");
@@ -360,9 +323,10 @@ TEST(FirmwareRows, StayHiddenDisabledAndUnavailable) {
 
     // Even reached and given a file, its Send buttons post nothing: the module's
     // firmware is not written by this tool.
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
     page->setEnabled(true);
-    ChooserAnswer chooser({});
+    test::ChooserAnswer chooser;
     auto& rq = h.window().session().request;
     const int32_t before = rq.ConnState;
     const std::pair<const char*, const char*> rows[] = {{"BitBtn1", "BitBtn2"}, {"BitBtn3", "BitBtn4"},
@@ -454,7 +418,8 @@ private:
 
 TEST(HelpPictures, AutoDiagPicturesOpenTheirPagesInTheBrowser) {
     WindowHarness h;
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
     BrowserSpy spy(QUrl(ui::helpPageUrl("/")).scheme());
     struct Row {
         int page;  // of PageControl3
@@ -485,7 +450,8 @@ TEST(HelpPictures, AutoDiagPicturesOpenTheirPagesInTheBrowser) {
 
 TEST(HelpPictures, WithoutABrowserTheAddressIsShown) {
     WindowHarness h;
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
     const auto saved = ui::helpOpener();
     ui::helpOpener() = [](const QUrl&) { return false; };
     h.click("Image83");
@@ -497,21 +463,17 @@ TEST(HelpPictures, WithoutABrowserTheAddressIsShown) {
 }
 
 TEST(FileDialogs, DesktopBackupIsChosenWithItsFilterInTheUsersDataFolder) {
-    QTemporaryDir data;
-    ASSERT_TRUE(data.isValid());
-    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    test::DataFolder data;
     WindowHarness h;
-    connectAndDisconnect(h);
-    ChooserAnswer chooser({});
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
+    test::ChooserAnswer chooser;
     h.click("BitBtn68");
-    if (savedXdg.isNull()) qunsetenv("XDG_DATA_HOME");
-    else qputenv("XDG_DATA_HOME", savedXdg);
     ASSERT_TRUE(chooser.asked);
     EXPECT_EQ(chooser.asked->name, "OpenDialog1");
     EXPECT_EQ(chooser.asked->filter, "Descktop config (*.dsk)");
     EXPECT_EQ(chooser.asked->defaultSuffix, "dsk");
-    EXPECT_EQ(chooser.asked->directory, QDir(data.path()).filePath(QCoreApplication::applicationName()));
+    EXPECT_EQ(chooser.asked->directory, data.appFolder());
     EXPECT_TRUE(QFileInfo(chooser.asked->directory).isDir());
     EXPECT_EQ(h.find<QLineEdit>("Edit16")->text(), "Desktop.Cfg");
 }
@@ -522,7 +484,8 @@ TEST(FileDialogs, DefaultChooserShowsTheNamedDialogInTheHomeFolder) {
     ASSERT_TRUE(dir.isValid());
     const QString path = makeFile(dir, "disk2.imz");
     WindowHarness h;
-    connectAndDisconnect(h);
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
     std::optional<QString> shownIn;
     QTimer::singleShot(0, [&] {
         QFileDialog* dialog = nullptr;

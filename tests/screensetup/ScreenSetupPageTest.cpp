@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "connection/Requests.h"
-#include "tests/support/RequestTable.h"
+#include "tests/support/ModuleSide.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -32,26 +32,8 @@ protected:
     }
 
     WindowHarness& h() { return *harness; }
-    ui::SpinEdit* spin(int number) {
-        auto* s = h().find<ui::SpinEdit>(QString("SpinEdit%1").arg(number));
-        EXPECT_NE(s, nullptr) << "SpinEdit" << number;
-        return s;
-    }
-    QCheckBox* check(const char* name) { return h().find<QCheckBox>(name); }
-    ui::RadioGroup* saverType() { return h().find<ui::RadioGroup>("RadioGroup14"); }
-    sim::ModuleState moduleState() {
-        sim::ModuleState copy;
-        h().sim().withState([&](sim::ModuleState& s) { copy = s; });
-        return copy;
-    }
-    // Presses a button and returns the frame the module receives.
-    Bytes send(const char* button) {
-        h().mark();
-        h().click(button);
-        Bytes frame = h().nextFrame();
-        h().settle();
-        return frame;
-    }
+    ui::SpinEdit* spin(int number) { return h().spin(QString("SpinEdit%1").arg(number)); }
+    ui::RadioGroup* saverType() { return h().radios("RadioGroup14"); }
 
     std::unique_ptr<WindowHarness> harness;
 };
@@ -68,12 +50,12 @@ TEST_F(ScreenSetupPage, GammaSetsSendWhatTheEditorsHoldWhenTheLoopSends) {
     const Bytes set12{0x35, 0x77, 0x00, 0x07, 0x0F, 0x1F, 0x00, 0x42, 0x42, 0x71, 0x00, 0x00};
     EXPECT_EQ(test::hex(h().nextFrame()), test::hex(test::withPayload({0xA6, 0x0D, 0x1E}, set12)));
     h().settle();
-    EXPECT_EQ(moduleState().gamma, set12);
+    EXPECT_EQ(test::stateOf(h().sim()).gamma, set12);
 
-    EXPECT_EQ(test::hex(send("Button185654444")), "A6 01 3D");
+    EXPECT_EQ(test::hex(h().frameFrom("Button185654444")), "A6 01 3D");
     const Bytes defaultD{11, 12, 17, 29, 37, 55, 67, 75, 78, 71, 65, 57, 53, 49, 46, 33,
                          28, 29, 29, 38, 49, 68, 78, 86, 68, 63, 57, 51, 49, 46, 40, 29, 224, 0};
-    EXPECT_EQ(test::hex(send("Button32")), test::hex(test::withPayload({0xA6, 0x23, 0x1E}, defaultD)));
+    EXPECT_EQ(test::hex(h().frameFrom("Button32")), test::hex(test::withPayload({0xA6, 0x23, 0x1E}, defaultD)));
 
     h().click("Button555121");  // "Def ILI-9486"
     EXPECT_EQ(spin(82)->value(), 135);
@@ -81,38 +63,38 @@ TEST_F(ScreenSetupPage, GammaSetsSendWhatTheEditorsHoldWhenTheLoopSends) {
     h().click("Button1822222");  // "Def R61581": positions 11-15 and 26-30 stay
     const Bytes set30{0, 8, 22, 107, 4, 9, 25, 7, 0, 50, 16, 99, 15, 7, 0,
                       7, 25, 9, 100, 11, 22, 8, 0, 50, 0, 16, 5, 35, 27, 0};
-    EXPECT_EQ(test::hex(send("Button40")), test::hex(test::withPayload({0xA6, 0x1F, 0x1E}, set30)));
-    EXPECT_EQ(moduleState().gamma, set30);
+    EXPECT_EQ(test::hex(h().frameFrom("Button40")), test::hex(test::withPayload({0xA6, 0x1F, 0x1E}, set30)));
+    EXPECT_EQ(test::stateOf(h().sim()).gamma, set30);
 }
 
 TEST_F(ScreenSetupPage, LogoSettingsAreReadChangedSavedAndReadBack) {
     // A reply with a type past the list and durations outside 1..10.
     h().sim().withState([](sim::ModuleState& s) { s.logo = {0xA5, 2, 0, 25}; });
-    EXPECT_EQ(test::hex(send("BitBtn53")), "A6 01 30");
-    EXPECT_TRUE(check("CheckBox21")->isChecked());
-    EXPECT_FALSE(check("CheckBox22")->isChecked());
-    EXPECT_TRUE(check("CheckBox6")->isChecked());
-    EXPECT_TRUE(check("CheckBox10")->isChecked());
-    EXPECT_TRUE(check("CheckBox13")->isChecked());
+    EXPECT_EQ(test::hex(h().frameFrom("BitBtn53")), "A6 01 30");
+    EXPECT_TRUE(h().check("CheckBox21")->isChecked());
+    EXPECT_FALSE(h().check("CheckBox22")->isChecked());
+    EXPECT_TRUE(h().check("CheckBox6")->isChecked());
+    EXPECT_TRUE(h().check("CheckBox10")->isChecked());
+    EXPECT_TRUE(h().check("CheckBox13")->isChecked());
     EXPECT_EQ(saverType()->itemIndex(), 0) << "Image";
     EXPECT_EQ(spin(125)->value(), 1);
     EXPECT_EQ(spin(124)->value(), 10);
 
-    check("CheckBox21")->click();
-    check("CheckBox22")->click();
+    h().check("CheckBox21")->click();
+    h().check("CheckBox22")->click();
     saverType()->setItemIndex(1);
     spin(125)->setValue(4);
     spin(124)->setValue(7);
-    EXPECT_EQ(test::hex(send("BitBtn49")), "A6 05 2F A6 01 04 07");
-    EXPECT_EQ(moduleState().logo, (std::array<uint8_t, 4>{0xA6, 1, 4, 7}));
+    EXPECT_EQ(test::hex(h().frameFrom("BitBtn49")), "A6 05 2F A6 01 04 07");
+    EXPECT_EQ(test::stateOf(h().sim()).logo, (std::array<uint8_t, 4>{0xA6, 1, 4, 7}));
 
     // Whatever the editors show now, the read brings the saved settings back.
-    check("CheckBox22")->click();
+    h().check("CheckBox22")->click();
     saverType()->setItemIndex(0);
     spin(125)->setValue(9);
-    send("BitBtn53");
-    EXPECT_TRUE(check("CheckBox22")->isChecked());
-    EXPECT_FALSE(check("CheckBox21")->isChecked());
+    h().frameFrom("BitBtn53");
+    EXPECT_TRUE(h().check("CheckBox22")->isChecked());
+    EXPECT_FALSE(h().check("CheckBox21")->isChecked());
     EXPECT_EQ(saverType()->itemIndex(), 1);
     EXPECT_EQ(spin(125)->value(), 4);
     EXPECT_EQ(spin(124)->value(), 7);
@@ -137,8 +119,8 @@ TEST_F(ScreenSetupShortLogoReply, IncompleteReplyChangesNothingAndTheNextRequest
     ASSERT_TRUE(h().waitForPassWith(before + 4));
     EXPECT_EQ(h().window().session().request.ConnState, connection::rec::Logo.replyState);
     EXPECT_EQ(spin(124)->value(), 6);
-    EXPECT_FALSE(check("CheckBox21")->isChecked());
-    EXPECT_EQ(test::hex(send("BitBtn49")), "A6 05 2F 00 FF 01 06");
+    EXPECT_FALSE(h().check("CheckBox21")->isChecked());
+    EXPECT_EQ(test::hex(h().frameFrom("BitBtn49")), "A6 05 2F 00 FF 01 06");
 }
 
 TEST_F(ScreenSetupPage, GammaSheetIsReadableAtTheWindowSize) {

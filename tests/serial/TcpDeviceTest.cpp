@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "serial/TnrComm.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/NoPorts.h"
 #include "serial/tcp/TcpSerialDevice.h"
 
 using namespace orvanta::serial;
@@ -20,19 +22,8 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-bool eventually(const std::function<bool()>& pred, int ms = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return pred();
-}
-
-class NoPorts : public PortSource {
-public:
-    std::vector<FoundPort> enumerate() override { return {}; }
-};
+using orvanta::test::eventually;
+using orvanta::test::NoPorts;
 
 // A listening socket on 127.0.0.1; backlog 0 with one connection left waiting fills
 // its queue, so that further connections get no answer.

@@ -8,17 +8,6 @@
 
 namespace orvanta::test {
 
-Bytes withPayload(Bytes head, const Bytes& payload) {
-    head.insert(head.end(), payload.begin(), payload.end());
-    return head;
-}
-
-Bytes repeat(const Bytes& unit, size_t times) {
-    Bytes out;
-    for (size_t i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
-    return out;
-}
-
 void expectRequest(WindowHarness& h, const RequestControl& c) {
     SCOPED_TRACE(c.name);
     auto* b = h.find<QAbstractButton>(c.name);

@@ -1,10 +1,12 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,10 +15,10 @@
 #include "connection/Frames.h"
 #include "connection/Requests.h"
 #include "tests/support/ModuleSide.h"
+#include "ui/widgets/Editors.h"
+#include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::test {
-
-std::string hex(const Bytes& b) { return connection::hexBytes(b); }
 
 WindowHarness::WindowHarness(const sim::Faults& faults, ui::WindowOptions options, bool viaLink) {
     if (options.dataFolder.isEmpty()) {
@@ -60,10 +62,47 @@ bool WindowHarness::connect(int timeoutMs) {
     return ok;
 }
 
+void WindowHarness::disconnect() {
+    click("Button3");
+    EXPECT_TRUE(waitFor([&] { return !window_->loop().Running(); })) << "the connection did not end";
+}
+
+ui::SpinEdit* WindowHarness::spin(const QString& name) const { return control<ui::SpinEdit>(name); }
+ui::ComboBox* WindowHarness::combo(const QString& name) const { return control<ui::ComboBox>(name); }
+ui::RadioGroup* WindowHarness::radios(const QString& name) const { return control<ui::RadioGroup>(name); }
+QCheckBox* WindowHarness::check(const QString& name) const { return control<QCheckBox>(name); }
+
+bool WindowHarness::checked(const QString& name) const {
+    auto* b = control<QAbstractButton>(name);
+    return b && b->isChecked();
+}
+
 void WindowHarness::click(const QString& name) {
     auto* b = find<QAbstractButton>(name);
     ASSERT_NE(b, nullptr) << "no button named " << name.toStdString();
     b->click();
+}
+
+void WindowHarness::press(const QString& name) {
+    click(name);
+    settle();
+}
+
+Bytes WindowHarness::frameFrom(const QString& button) {
+    mark();
+    click(button);
+    const Bytes frame = nextFrame();
+    settle();
+    return frame;
+}
+
+void WindowHarness::showPageOf(const QString& name) {
+    auto* pages = control<QTabWidget>("cxPageControl1");
+    QWidget* w = control<QWidget>(name);
+    ASSERT_TRUE(pages && w);
+    while (w && pages->indexOf(w) < 0) w = w->parentWidget();
+    ASSERT_NE(w, nullptr) << name.toStdString() << " is on no page";
+    pages->setCurrentWidget(w);
 }
 
 void WindowHarness::mark() { mark_ = sim_->frames().size(); }
@@ -126,15 +165,45 @@ bool WindowHarness::waitForPassWith(uint32_t total, int timeoutMs) {
                    timeoutMs);
 }
 
-QString WindowHarness::answerConfirmation(int standardButton) {
+QMessageBox* WindowHarness::confirmation() {
+    // A box answered a moment ago may still be there, hidden, until it is deleted.
     QMessageBox* box = nullptr;
-    waitFor([&] { return (box = find<QMessageBox>("ConfirmBox")) != nullptr; }, 1000);
+    waitFor([&] {
+        for (QMessageBox* b : window_->findChildren<QMessageBox*>("ConfirmBox"))
+            if (b->isVisible()) box = b;
+        return box != nullptr;
+    }, 1000);
+    return box;
+}
+
+QString WindowHarness::answerConfirmation(int standardButton) {
+    QMessageBox* box = confirmation();
     if (!box) return {};
     EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel)) << "Cancel is the default";
     const QString question = box->text();
     box->button(static_cast<QMessageBox::StandardButton>(standardButton))->click();
     delete box;
     return question;
+}
+
+QStringList WindowHarness::errors() const {
+    QStringList texts;
+    for (QMessageBox* b : window_->findChildren<QMessageBox*>("ErrorBox")) texts << b->text();
+    return texts;
+}
+
+QStringList WindowHarness::takeErrors() {
+    QStringList texts;
+    for (QMessageBox* b : window_->findChildren<QMessageBox*>("ErrorBox")) {
+        texts << b->text();
+        delete b;
+    }
+    return texts;
+}
+
+QString WindowHarness::takeError() {
+    const QStringList texts = takeErrors();
+    return texts.isEmpty() ? QString() : texts.back();
 }
 
 }  // namespace orvanta::test

@@ -8,7 +8,6 @@
 #include <bit>
 #include <limits>
 
-#include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -22,38 +21,8 @@ namespace {
 class ExtendedPageTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(h.connect()); }
-    ui::SpinEdit* spin(const char* name) {
-        auto* s = h.find<ui::SpinEdit>(name);
-        EXPECT_NE(s, nullptr) << name;
-        return s;
-    }
-    ui::RadioGroup* radios(const char* name) {
-        auto* r = h.find<ui::RadioGroup>(name);
-        EXPECT_NE(r, nullptr) << name;
-        return r;
-    }
-    Bytes save() {
-        h.mark();
-        h.click("BitBtn60qwrqerqeqw");
-        Bytes f = h.nextFrame();
-        h.settle();
-        return f;
-    }
-    void read() {
-        h.mark();
-        h.click("BitBtn53234242134214");
-        EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x6E}));
-        h.settle();
-    }
-    // The texts of the error boxes shown, which are closed.
-    QStringList takeErrors() {
-        QStringList texts;
-        for (QMessageBox* b : h.window().findChildren<QMessageBox*>("ErrorBox")) {
-            texts << b->text();
-            delete b;
-        }
-        return texts;
-    }
+    Bytes save() { return h.frameFrom("BitBtn60qwrqerqeqw"); }
+    void read() { EXPECT_EQ(h.frameFrom("BitBtn53234242134214"), (Bytes{0xA6, 0x01, 0x6E})); }
 
     WindowHarness h;
 };
@@ -63,28 +32,28 @@ TEST_F(ExtendedPageTest, BothInputsAreSavedAndReadBack) {
                                             0x00, 0x0A, 0xD7, 0xA3, 0x3B, 0x0A, 0xD7, 0xA3, 0x3B, 0x0A, 0xD7, 0xA3,
                                             0x3B}));
 
-    radios("RadioGroup16")->button(5)->click();
-    spin("SpinEdit130")->setValue(12);
-    spin("SpinEdit129")->setValue(4700);
-    radios("RadioGroup18")->button(6)->click();
-    spin("SpinEdit110")->setValue(-1500);
-    spin("SpinEdit113")->setValue(100000);
-    spin("SpinEdit203")->setValue(0);
+    h.radios("RadioGroup16")->button(5)->click();
+    h.spin("SpinEdit130")->setValue(12);
+    h.spin("SpinEdit129")->setValue(4700);
+    h.radios("RadioGroup18")->button(6)->click();
+    h.spin("SpinEdit110")->setValue(-1500);
+    h.spin("SpinEdit113")->setValue(100000);
+    h.spin("SpinEdit203")->setValue(0);
     const Bytes changed{0xA6, 0x17, 0x6F, 0x05, 0x0C, 0x5C, 0x12, 0x00, 0x00, 0xEE, 0x03, 0x00, 0x00,
                         0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(test::hex(save()), test::hex(changed));
 
-    radios("RadioGroup16")->setItemIndex(0);
-    radios("RadioGroup18")->setItemIndex(0);
-    spin("SpinEdit110")->setValue(5);
-    spin("SpinEdit129")->setValue(240);
+    h.radios("RadioGroup16")->setItemIndex(0);
+    h.radios("RadioGroup18")->setItemIndex(0);
+    h.spin("SpinEdit110")->setValue(5);
+    h.spin("SpinEdit129")->setValue(240);
     read();
-    EXPECT_EQ(radios("RadioGroup16")->itemIndex(), 5);
-    EXPECT_EQ(radios("RadioGroup18")->itemIndex(), 6);
-    EXPECT_EQ(spin("SpinEdit110")->value(), -1500);
-    EXPECT_EQ(spin("SpinEdit129")->value(), 4700);
+    EXPECT_EQ(h.radios("RadioGroup16")->itemIndex(), 5);
+    EXPECT_EQ(h.radios("RadioGroup18")->itemIndex(), 6);
+    EXPECT_EQ(h.spin("SpinEdit110")->value(), -1500);
+    EXPECT_EQ(h.spin("SpinEdit129")->value(), 4700);
     EXPECT_EQ(test::hex(save()), test::hex(changed));
-    EXPECT_TRUE(takeErrors().isEmpty());
+    EXPECT_TRUE(h.takeErrors().isEmpty());
 }
 
 TEST_F(ExtendedPageTest, RepliesAreHeldWithinTheEditors) {
@@ -107,16 +76,16 @@ TEST_F(ExtendedPageTest, RepliesAreHeldWithinTheEditors) {
             for (size_t i = 0; i < 4; ++i) s.sensors[6 + i] = static_cast<uint8_t>(c.channel14 >> (8 * i));
         });
         read();
-        EXPECT_EQ(radios("RadioGroup16")->itemIndex(), c.shown1);
-        EXPECT_EQ(spin("SpinEdit130")->value(), c.shownUref);
-        EXPECT_EQ(radios("RadioGroup18")->itemIndex(), c.shown14);
+        EXPECT_EQ(h.radios("RadioGroup16")->itemIndex(), c.shown1);
+        EXPECT_EQ(h.spin("SpinEdit130")->value(), c.shownUref);
+        EXPECT_EQ(h.radios("RadioGroup18")->itemIndex(), c.shown14);
     }
     // The simulated module's own coefficients: 0, 1.75 and -0.5.
-    EXPECT_EQ(spin("SpinEdit110")->value(), 0);
-    EXPECT_EQ(spin("SpinEdit113")->value(), 1750);
-    EXPECT_EQ(spin("SpinEdit203")->value(), -500);
-    EXPECT_EQ(radios("RadioGroup18")->button(6)->text(), "EGT (K-type with AD8495)");
-    EXPECT_TRUE(takeErrors().isEmpty());
+    EXPECT_EQ(h.spin("SpinEdit110")->value(), 0);
+    EXPECT_EQ(h.spin("SpinEdit113")->value(), 1750);
+    EXPECT_EQ(h.spin("SpinEdit203")->value(), -500);
+    EXPECT_EQ(h.radios("RadioGroup18")->button(6)->text(), "EGT (K-type with AD8495)");
+    EXPECT_TRUE(h.takeErrors().isEmpty());
 }
 
 TEST_F(ExtendedPageTest, CoefficientsThatCannotBeShownAreClampedAndReportedOnce) {
@@ -130,10 +99,10 @@ TEST_F(ExtendedPageTest, CoefficientsThatCannotBeShownAreClampedAndReportedOnce)
         put(s, 2, 250.0f);
     });
     read();
-    EXPECT_EQ(spin("SpinEdit110")->value(), 0);
-    EXPECT_EQ(spin("SpinEdit113")->value(), -100000);
-    EXPECT_EQ(spin("SpinEdit203")->value(), 100000);
-    const QStringList errors = takeErrors();
+    EXPECT_EQ(h.spin("SpinEdit110")->value(), 0);
+    EXPECT_EQ(h.spin("SpinEdit113")->value(), -100000);
+    EXPECT_EQ(h.spin("SpinEdit203")->value(), 100000);
+    const QStringList errors = h.takeErrors();
     ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
     for (const char* part : {"A = not a number", "B = minus infinity", "C = 250", "C*1000 = 100000"})
         EXPECT_TRUE(errors[0].contains(part)) << part << " in " << errors[0].toStdString();

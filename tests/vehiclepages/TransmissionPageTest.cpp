@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "records/Gears.h"
-#include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 
@@ -20,12 +19,7 @@ const char* const kMph[6] = {"SpinEdit210", "SpinEdit211", "SpinEdit212", "SpinE
 
 class TransmissionPageTest : public ::testing::Test {
 protected:
-    ui::SpinEdit* spin(const char* name) {
-        auto* s = h.find<ui::SpinEdit>(name);
-        EXPECT_NE(s, nullptr) << name;
-        return s;
-    }
-    std::pair<int, int> gear(size_t i) { return {spin(kSpeeds[i])->value(), spin(kRatios[i])->value()}; }
+    std::pair<int, int> gear(size_t i) { return {h.spin(kSpeeds[i])->value(), h.spin(kRatios[i])->value()}; }
 
     WindowHarness h;
 };
@@ -34,10 +28,10 @@ TEST_F(TransmissionPageTest, StartValuesAndAccessibleNames) {
     const std::pair<int, int> start[6] = {{22, 90}, {33, 60}, {50, 40}, {61, 33}, {71, 28}, {84, 24}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(gear(i), start[i]) << "gear " << i + 1;
-        EXPECT_EQ(spin(kMph[i])->value(), start[i].first);
-        EXPECT_EQ(spin(kSpeeds[i])->accessibleName(), QString("Gear %1 speed at 2000 RPM, km/h").arg(i + 1));
-        EXPECT_FALSE(spin(kRatios[i])->accessibleName().isEmpty());
-        EXPECT_FALSE(spin(kMph[i])->accessibleName().isEmpty());
+        EXPECT_EQ(h.spin(kMph[i])->value(), start[i].first);
+        EXPECT_EQ(h.spin(kSpeeds[i])->accessibleName(), QString("Gear %1 speed at 2000 RPM, km/h").arg(i + 1));
+        EXPECT_FALSE(h.spin(kRatios[i])->accessibleName().isEmpty());
+        EXPECT_FALSE(h.spin(kMph[i])->accessibleName().isEmpty());
     }
 }
 
@@ -59,10 +53,10 @@ TEST_F(TransmissionPageTest, ThePairRestsWhereAnAssignmentChangesNothing) {
         {"ratio 90", "SpinEdit38", 90, {22, 91}},
     };
     for (const Step& s : steps) {
-        spin(s.editor)->setValue(s.value);
+        h.spin(s.editor)->setValue(s.value);
         EXPECT_EQ(gear(0), s.rest) << s.what;
     }
-    EXPECT_EQ(spin(kMph[0])->value(), 55) << "the m/h value itself takes no part";
+    EXPECT_EQ(h.spin(kMph[0])->value(), 55) << "the m/h value itself takes no part";
     EXPECT_EQ(gear(1), (std::pair{33, 60})) << "the other gears are left alone";
 }
 
@@ -75,8 +69,8 @@ TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
                                                     0x1C, 0x00, 0x18, 0x00}));
     h.settle();
 
-    spin(kSpeeds[5])->setValue(10);  // no sixth gear
-    spin(kSpeeds[2])->setValue(45);
+    h.spin(kSpeeds[5])->setValue(10);  // no sixth gear
+    h.spin(kSpeeds[2])->setValue(45);
     EXPECT_EQ(gear(5), (std::pair{10, 200}));
     h.click("BitBtn25");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x0D, 0x23, 0x5A, 0x00, 0x3C, 0x00, 0x2C, 0x00, 0x21, 0x00,
@@ -84,8 +78,8 @@ TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
     h.settle();
 
     // Changed again, then read: the ratio values come back and the speeds follow them.
-    spin(kRatios[2])->setValue(100);
-    spin(kRatios[5])->setValue(24);
+    h.spin(kRatios[2])->setValue(100);
+    h.spin(kRatios[5])->setValue(24);
     h.click("BitBtn24");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));
     h.settle();
@@ -107,7 +101,7 @@ TEST_F(TransmissionPageTest, RatioValuesAreSavedAndReadBack) {
 // and a save right after sends them back unchanged: reading never rewrites the table.
 TEST_F(TransmissionPageTest, AReadShowsTheModulesRatiosAndTheNextSaveSendsThemBack) {
     ASSERT_TRUE(h.connect());
-    for (size_t i = 0; i < 6; ++i) spin(kSpeeds[i])->setValue(40);  // an earlier edit
+    for (size_t i = 0; i < 6; ++i) h.spin(kSpeeds[i])->setValue(40);  // an earlier edit
     h.sim().withState([](sim::ModuleState& s) { s.gears = {90, 150, 44, 61, 12, 200}; });
     h.click("BitBtn24");
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x01, 0x24}));

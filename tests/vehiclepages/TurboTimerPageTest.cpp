@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
-#include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 
@@ -16,29 +15,8 @@ namespace {
 class TurboTimerPageTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(h.connect()); }
-    ui::SpinEdit* spin(const char* name) {
-        auto* s = h.find<ui::SpinEdit>(name);
-        EXPECT_NE(s, nullptr) << name;
-        return s;
-    }
-    QCheckBox* check(const char* name) {
-        auto* c = h.find<QCheckBox>(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    Bytes save() {
-        h.mark();
-        h.click("BitBtn27");
-        Bytes f = h.nextFrame();
-        h.settle();
-        return f;
-    }
-    void read() {
-        h.mark();
-        h.click("BitBtn26");
-        EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x26}));
-        h.settle();
-    }
+    Bytes save() { return h.frameFrom("BitBtn27"); }
+    void read() { EXPECT_EQ(h.frameFrom("BitBtn26"), (Bytes{0xA6, 0x01, 0x26})); }
 
     WindowHarness h;
 };
@@ -47,31 +25,31 @@ TEST_F(TurboTimerPageTest, SavedRecordIsReadBack) {
     EXPECT_EQ(test::hex(save()), test::hex({0xA6, 0x15, 0x25, 0x5A, 0x00, 0x5A, 0x00, 0x00, 0x00, 0x2C, 0x01, 0x5A,
                                             0x00, 0x00, 0x00, 0xDC, 0x05, 0x58, 0x02, 0xDC, 0x05, 0x58, 0x02}));
 
-    check("CheckBox3")->setChecked(true);
-    check("CheckBox15")->setChecked(true);
-    check("CheckBox16")->setChecked(true);
-    spin("SpinEdit90")->setValue(300);
-    spin("SpinEdit106")->setValue(100);
-    spin("SpinEdit107")->setValue(1200);
-    spin("SpinEdit108")->setValue(50);
-    spin("SpinEdit170")->setValue(2000);
-    spin("SpinEdit169")->setValue(400);
-    spin("SpinEdit171")->setValue(1100);
-    spin("SpinEdit172")->setValue(1000);
+    h.check("CheckBox3")->setChecked(true);
+    h.check("CheckBox15")->setChecked(true);
+    h.check("CheckBox16")->setChecked(true);
+    h.spin("SpinEdit90")->setValue(300);
+    h.spin("SpinEdit106")->setValue(100);
+    h.spin("SpinEdit107")->setValue(1200);
+    h.spin("SpinEdit108")->setValue(50);
+    h.spin("SpinEdit170")->setValue(2000);
+    h.spin("SpinEdit169")->setValue(400);
+    h.spin("SpinEdit171")->setValue(1100);
+    h.spin("SpinEdit172")->setValue(1000);
     const Bytes changed{0xA6, 0x15, 0x25, 0x2C, 0x01, 0x64, 0x00, 0x01, 0x02, 0xB0, 0x04, 0x32,
                         0x00, 0x00, 0x01, 0xD0, 0x07, 0x90, 0x01, 0x4C, 0x04, 0xE8, 0x03};
     EXPECT_EQ(test::hex(save()), test::hex(changed));
 
-    check("CheckBox3")->setChecked(false);
-    check("CheckBox15")->setChecked(false);
-    spin("SpinEdit90")->setValue(0);
-    spin("SpinEdit172")->setValue(600);
+    h.check("CheckBox3")->setChecked(false);
+    h.check("CheckBox15")->setChecked(false);
+    h.spin("SpinEdit90")->setValue(0);
+    h.spin("SpinEdit172")->setValue(600);
     read();
-    EXPECT_TRUE(check("CheckBox3")->isChecked());
-    EXPECT_TRUE(check("CheckBox15")->isChecked());
-    EXPECT_FALSE(check("CheckBox4")->isChecked());
-    EXPECT_EQ(spin("SpinEdit90")->value(), 300);
-    EXPECT_EQ(spin("SpinEdit172")->value(), 1000);
+    EXPECT_TRUE(h.check("CheckBox3")->isChecked());
+    EXPECT_TRUE(h.check("CheckBox15")->isChecked());
+    EXPECT_FALSE(h.check("CheckBox4")->isChecked());
+    EXPECT_EQ(h.spin("SpinEdit90")->value(), 300);
+    EXPECT_EQ(h.spin("SpinEdit172")->value(), 1000);
     EXPECT_EQ(test::hex(save()), test::hex(changed));
 }
 
@@ -85,17 +63,17 @@ TEST_F(TurboTimerPageTest, RepliesAreHeldWithinTheEditors) {
         s.turbo[5] = 0x04;  // no option bit
         s.turbo[11] = 0x03;
     });
-    check("CheckBox14")->setChecked(true);
-    check("CheckBox15")->setChecked(true);
+    h.check("CheckBox14")->setChecked(true);
+    h.check("CheckBox15")->setChecked(true);
     read();
-    EXPECT_TRUE(check("CheckBox3")->isChecked());
-    EXPECT_FALSE(check("CheckBox14")->isChecked());
-    EXPECT_FALSE(check("CheckBox15")->isChecked());
-    EXPECT_TRUE(check("CheckBox16")->isChecked() && check("CheckBox17")->isChecked());
-    EXPECT_EQ(spin("SpinEdit90")->value(), 300);
-    EXPECT_EQ(spin("SpinEdit106")->value(), 50);
-    EXPECT_EQ(spin("SpinEdit170")->value(), 1100);
-    EXPECT_EQ(spin("SpinEdit169")->value(), 400);
+    EXPECT_TRUE(h.check("CheckBox3")->isChecked());
+    EXPECT_FALSE(h.check("CheckBox14")->isChecked());
+    EXPECT_FALSE(h.check("CheckBox15")->isChecked());
+    EXPECT_TRUE(h.check("CheckBox16")->isChecked() && h.check("CheckBox17")->isChecked());
+    EXPECT_EQ(h.spin("SpinEdit90")->value(), 300);
+    EXPECT_EQ(h.spin("SpinEdit106")->value(), 50);
+    EXPECT_EQ(h.spin("SpinEdit170")->value(), 1100);
+    EXPECT_EQ(h.spin("SpinEdit169")->value(), 400);
 }
 
 }  // namespace

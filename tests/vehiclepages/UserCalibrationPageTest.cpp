@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/configpage/Print.h"
-#include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 
@@ -20,11 +19,6 @@ namespace {
 
 class UserCalibrationPageTest : public ::testing::Test {
 protected:
-    ui::SpinEdit* spin(const char* name) {
-        auto* s = h.find<ui::SpinEdit>(name);
-        EXPECT_NE(s, nullptr) << name;
-        return s;
-    }
     QString text(const char* label) { return h.find<QLabel>(label)->text(); }
 
     WindowHarness h;
@@ -60,13 +54,13 @@ TEST_F(UserCalibrationPageTest, FactorLabelsFollowEitherEditorOfTheirRow) {
         {"SpinEdit209", 200, "Label176", "K=0.5000"},  // only OLD of EGT
     };
     for (const Case& c : cases) {
-        spin(c.editor)->setValue(c.value);
+        h.spin(c.editor)->setValue(c.value);
         EXPECT_EQ(text(c.label), c.shown) << c.editor;
     }
     LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
-    spin("SpinEdit207")->setValue(99);
+    h.spin("SpinEdit207")->setValue(99);
     EXPECT_EQ(text("Label173"), "K=1,0606");
-    EXPECT_EQ(spin("SpinEdit207")->accessibleName(), "Speed (view only) km/h (m/h), OLD value");
+    EXPECT_EQ(h.spin("SpinEdit207")->accessibleName(), "Speed (view only) km/h (m/h), OLD value");
 }
 
 TEST_F(UserCalibrationPageTest, CalibrationIsSavedAndReadBackWithinEachRowsRange) {
@@ -76,9 +70,9 @@ TEST_F(UserCalibrationPageTest, CalibrationIsSavedAndReadBackWithinEachRowsRange
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex(test::withPayload({0xA6, 0x21, 0x2D}, test::repeat({0x64, 0x00}, 16))));
     h.settle();
 
-    spin("SpinEdit163")->setValue(700);  // Torque NEW, record offset 0
-    spin("SpinEdit119")->setValue(50);   // Battery OLD, offset 22
-    spin("SpinEdit208")->setValue(200);  // EGT NEW, offset 28
+    h.spin("SpinEdit163")->setValue(700);  // Torque NEW, record offset 0
+    h.spin("SpinEdit119")->setValue(50);   // Battery OLD, offset 22
+    h.spin("SpinEdit208")->setValue(200);  // EGT NEW, offset 28
     Bytes payload = test::repeat({0x64, 0x00}, 16);
     payload[0] = 0xBC;
     payload[1] = 0x02;
@@ -88,14 +82,14 @@ TEST_F(UserCalibrationPageTest, CalibrationIsSavedAndReadBackWithinEachRowsRange
     EXPECT_EQ(test::hex(h.nextFrame()), test::hex(test::withPayload({0xA6, 0x21, 0x2D}, payload)));
     h.settle();
 
-    spin("SpinEdit163")->setValue(100);
-    spin("SpinEdit208")->setValue(100);
+    h.spin("SpinEdit163")->setValue(100);
+    h.spin("SpinEdit208")->setValue(100);
     h.click("BitBtn92222");
     EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x2E}));
     h.settle();
-    EXPECT_EQ(spin("SpinEdit163")->value(), 700);
-    EXPECT_EQ(spin("SpinEdit119")->value(), 50);
-    EXPECT_EQ(spin("SpinEdit208")->value(), 200);
+    EXPECT_EQ(h.spin("SpinEdit163")->value(), 700);
+    EXPECT_EQ(h.spin("SpinEdit119")->value(), 50);
+    EXPECT_EQ(h.spin("SpinEdit208")->value(), 200);
     EXPECT_EQ(text("Label176"), QString("K=") + QLocale().toString(2.0, 'f', 4));
 
     // 0x012C = 300 fits a 50..700 row and is held at 200 in a 50..200 row.
@@ -108,8 +102,8 @@ TEST_F(UserCalibrationPageTest, CalibrationIsSavedAndReadBackWithinEachRowsRange
     h.click("BitBtn92222");
     h.nextFrame();
     h.settle();
-    EXPECT_EQ(spin("SpinEdit163")->value(), 300);
-    EXPECT_EQ(spin("SpinEdit167")->value(), 200);
+    EXPECT_EQ(h.spin("SpinEdit163")->value(), 300);
+    EXPECT_EQ(h.spin("SpinEdit167")->value(), 200);
 }
 
 TEST_F(UserCalibrationPageTest, CalcChecksTheRatioAndOnlyThenLetsItBeStored) {
@@ -132,8 +126,8 @@ TEST_F(UserCalibrationPageTest, CalcChecksTheRatioAndOnlyThenLetsItBeStored) {
                           {1, 999999, "999999.00000000", false}, {1000, 621, "0.62100000", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        spin("SpinEdit128")->setValue(c.km);
-        spin("SpinEdit127")->setValue(c.miles);
+        h.spin("SpinEdit128")->setValue(c.km);
+        h.spin("SpinEdit127")->setValue(c.miles);
         h.click("Button1822");
         EXPECT_EQ(ratio->text(), c.shown);
         EXPECT_EQ(store->isEnabled(), c.plausible);
@@ -151,7 +145,7 @@ TEST_F(UserCalibrationPageTest, CalcChecksTheRatioAndOnlyThenLetsItBeStored) {
               (Bytes{0xE8, 0x03, 0x00, 0x00, 0x6D, 0x02, 0x00, 0x00}));
 
     // A figure changed after "Calc" has not been checked: not stored until "Calc" again.
-    spin("SpinEdit127")->setValue(900);
+    h.spin("SpinEdit127")->setValue(900);
     EXPECT_FALSE(store->isEnabled());
     EXPECT_FALSE(store->toolTip().isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "tests/cli/CliProcess.h"
+#include "tests/support/Program.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,20 +8,38 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
+
+extern char** environ;
 
 namespace orvanta::test {
 
-CliProcess::CliProcess(const std::vector<std::string>& args, bool stdinTerminal) {
+Program::Program(const std::string& program, const std::vector<std::string>& args, const ProgramOptions& options) {
+    const bool stdinTerminal = options.stdinTerminal;
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
     int slave = -1;
     if (stdinTerminal && ::openpty(&terminal_, &slave, nullptr, nullptr, nullptr) != 0) return;
-    std::vector<std::string> argv{ORVANTA_BIN_DIR "/orvanta"};
+    std::vector<std::string> argv{ORVANTA_BIN_DIR "/" + program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    // The environment is made here: after fork() only async-signal-safe calls are sound.
+    std::vector<std::string> dropped = options.unset;
+    for (const std::string& v : options.environment) dropped.push_back(v.substr(0, v.find('=')));
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool drop = false;
+        for (const std::string& name : dropped) drop = drop || v.rfind(name + "=", 0) == 0;
+        if (!drop) env.push_back(v);
+    }
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    std::vector<char*> cenv;
+    for (std::string& v : env) cenv.push_back(v.data());
+    cenv.push_back(nullptr);
     const int devNull = stdinTerminal ? -1 : ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -32,7 +50,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, bool stdinTerminal)
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv(cargv[0], cargv.data());
+        ::execve(cargv[0], cargv.data(), cenv.data());
         ::_exit(127);
     }
     if (devNull >= 0) ::close(devNull);
@@ -43,7 +61,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, bool stdinTerminal)
     err_ = err[0];
 }
 
-CliProcess::~CliProcess() {
+Program::~Program() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
@@ -52,7 +70,7 @@ CliProcess::~CliProcess() {
         if (fd >= 0) ::close(fd);
 }
 
-bool CliProcess::pump(int timeoutMs) {
+bool Program::pump(int timeoutMs) {
     pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
     if (::poll(fds, 2, timeoutMs) <= 0) return false;
     bool any = false;
@@ -71,7 +89,7 @@ bool CliProcess::pump(int timeoutMs) {
     return any || out_ >= 0 || err_ >= 0;
 }
 
-bool CliProcess::waitForErr(const std::string& text, int timeoutMs) {
+bool Program::waitForErr(const std::string& text, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (result_.err.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
@@ -81,15 +99,15 @@ bool CliProcess::waitForErr(const std::string& text, int timeoutMs) {
     return true;
 }
 
-void CliProcess::type(const std::string& text) {
+void Program::type(const std::string& text) {
     if (terminal_ >= 0) [[maybe_unused]] ssize_t n = ::write(terminal_, text.data(), text.size());
 }
 
-void CliProcess::signal(int sig) {
+void Program::signal(int sig) {
     if (pid_ > 0) ::kill(pid_, sig);
 }
 
-CliResult CliProcess::finish(int timeoutMs) {
+ProgramResult Program::finish(int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out_ >= 0 || err_ >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
