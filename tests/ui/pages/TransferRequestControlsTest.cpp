@@ -506,4 +506,4 @@ TEST(FileDialogs, DefaultChooserShowsTheNamedDialogInTheHomeFolder) {
 
 }  // namespace
 
-#include "RequestControlsTest.moc"
+#include "TransferRequestControlsTest.moc"

@@ -9,7 +9,7 @@
 #include "serial/TnrComm.h"
 #include "serial/linux/SysfsPortSource.h"
 #include "serial/linux/UeventMonitor.h"
-#include "tests/ports/PortFixtures.h"
+#include "tests/support/PortFixtures.h"
 
 using namespace orvanta::serial;
 namespace fs = std::filesystem;

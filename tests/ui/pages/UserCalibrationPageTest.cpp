@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "tests/configpage/Print.h"
+#include "tests/support/Print.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 

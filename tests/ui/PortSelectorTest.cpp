@@ -12,7 +12,7 @@
 
 #include "serial/TnrComm.h"
 #include "serial/linux/SysfsPortSource.h"
-#include "tests/ports/PortFixtures.h"
+#include "tests/support/PortFixtures.h"
 #include "tests/support/NoPorts.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/MainWindow.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "records/EditorRules.h"
-#include "tests/configpage/Print.h"
+#include "tests/support/Print.h"
 #include "ui/Flags.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"

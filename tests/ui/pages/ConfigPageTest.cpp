@@ -19,7 +19,7 @@
 
 #include "records/SysConfig.h"
 #include "tests/support/Records.h"
-#include "tests/configpage/Print.h"
+#include "tests/support/Print.h"
 #include "tests/support/Files.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/pages/ConfigPage.h"

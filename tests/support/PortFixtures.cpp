@@ -1,4 +1,4 @@
-#include "tests/ports/PortFixtures.h"
+#include "tests/support/PortFixtures.h"
 
 #include <fcntl.h>
 #include <unistd.h>
