@@ -13,12 +13,12 @@
 
 #include "connection/ConnectionLoop.h"
 #include "serial/TnrComm.h"
-#include "tests/support/Eventually.h"
-#include "tests/support/NoPorts.h"
 #include "serial/linux/AccessHint.h"
 #include "serial/linux/Termios2.h"
 #include "tests/serial/ScriptedDevice.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/NoPorts.h"
 
 using namespace orvanta::serial;
 using Bytes = std::vector<uint8_t>;

@@ -24,17 +24,6 @@ serial::DeviceProperties FixtureUdevDb::properties(const std::string& ttyName, c
     return props;
 }
 
-TempTree::TempTree() {
-    std::string tmpl = (fs::temp_directory_path() / "orvanta-ports-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = tmpl;
-}
-
-TempTree::~TempTree() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-}
-
 void TempTree::file(const std::string& rel, const std::string& content) {
     fs::path p = fs::path(root_) / rel;
     fs::create_directories(p.parent_path());

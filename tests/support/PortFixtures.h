@@ -8,6 +8,7 @@
 
 #include "serial/PortMonitor.h"
 #include "serial/linux/SysfsPortSource.h"
+#include "tests/support/Files.h"
 
 namespace orvanta::test {
 
@@ -24,13 +25,10 @@ private:
     std::string dir_;
 };
 
-// A directory that goes away with the test.
+// A directory tree that goes away with the test.
 class TempTree {
 public:
-    TempTree();
-    ~TempTree();
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
+    TempTree() : root_(dir_.path().string()) {}
     const std::string& root() const { return root_; }
     void file(const std::string& rel, const std::string& content);
     void link(const std::string& rel, const std::string& target);
@@ -43,6 +41,7 @@ public:
                        const std::string& serial = "");
 
 private:
+    ScratchDir dir_;
     std::string root_;
 };
 

@@ -12,8 +12,8 @@
 
 #include "serial/TnrComm.h"
 #include "serial/linux/SysfsPortSource.h"
-#include "tests/support/PortFixtures.h"
 #include "tests/support/NoPorts.h"
+#include "tests/support/PortFixtures.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/MainWindow.h"
 #include "ui/PortWatcher.h"

@@ -1,5 +1,5 @@
-// The port list: what the system reports (a fixture sysfs tree and udev database), how
-// it is numbered and ordered, and the kernel's hot-plug messages.
+// The port list of Linux: what the system reports (a fixture sysfs tree and udev
+// database), and the serial component's list made from it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +8,6 @@
 
 #include "serial/TnrComm.h"
 #include "serial/linux/SysfsPortSource.h"
-#include "serial/linux/UeventMonitor.h"
 #include "tests/support/PortFixtures.h"
 
 using namespace orvanta::serial;
@@ -123,38 +122,6 @@ TEST(SysfsPorts, BrokenTreesListWhatCanBeReadAndNothingElse) {
     EXPECT_EQ(ports[0].description, "bad [31m") << "first line only, control characters blanked";
 }
 
-TEST(DeviceNumbering, ComNamesKeepTheirNumberOthersCountFrom4097) {
-    std::vector<FoundPort> found;
-    for (const char* n : {"COM10", "COM2", "ttyUSB0", "COM3", "rfcomm0", " com7 ", "COMx", "COM3", "COM"})
-        found.push_back({n, std::string("/dev/") + n, "", "", ""});
-    found[1].description = "USB Serial Port";
-    found[7].description = "second COM3";
-    std::vector<TnrDevice> list;
-    appendDevices(list, found);
-
-    const std::vector<std::pair<int32_t, std::string>> want = {
-        {2, "COM2 (USB Serial Port)"}, {3, "COM3"}, {7, "com7"}, {10, "COM10"},
-        {4097, "ttyUSB0"}, {4098, "rfcomm0"}, {4099, "COMx"}, {4100, "COM"},
-    };
-    ASSERT_EQ(list.size(), want.size()) << "the second COM3 is dropped: the first found wins";
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(list[i].Data, want[i].first) << i;
-        EXPECT_EQ(list[i].NameFriendly, want[i].second) << i;
-        EXPECT_EQ(list[i].Index, static_cast<int>(i));
-    }
-}
-
-TEST(DeviceNumbering, NaturalOrder) {
-    const std::pair<const char*, const char*> less[] = {
-        {"ttyUSB2", "ttyUSB10"}, {"ttyS9", "ttyS10"}, {"rfcomm0", "ttyACM0"}, {"ttyACM0", "ttyS0"},
-        {"ttyUSB", "ttyUSB0"},   {"ttyS0", "ttyUSB0"}, {"a99999999999999999999", "a100000000000000000000"},
-    };
-    for (auto [a, b] : less) {
-        EXPECT_TRUE(naturalLess(a, b)) << a << " < " << b;
-        EXPECT_FALSE(naturalLess(b, a)) << b << " < " << a;
-    }
-}
-
 class ThrowingSource : public PortSource {
 public:
     std::vector<FoundPort> enumerate() override { throw std::runtime_error("sysfs went away"); }
@@ -182,54 +149,6 @@ TEST(DeviceNumbering, ComponentListsSystemPortsThenExtraPortsOnce) {
     ASSERT_EQ(comm.DeviceCount(), 2);
     EXPECT_EQ(comm.GetDevice(0)->PortName, "/dev/pts/9");
     EXPECT_EQ(comm.GetDevice(1)->PortName, "/dev/ttyUSB10");
-}
-
-TEST(KernelUevent, OnlyTtyAddRemoveMoveAndChangeCount) {
-    using K = PortChange::Kind;
-    struct Case {
-        std::string msg;
-        std::optional<K> kind;
-        std::string name;
-    };
-    auto m = [](std::initializer_list<const char*> parts) {
-        std::string s;
-        for (const char* p : parts) s.append(p).push_back('\0');
-        return s;
-    };
-    const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0";
-    const Case cases[] = {
-        {m({("add@" + usb).c_str(), "ACTION=add", ("DEVPATH=" + usb).c_str(), "SUBSYSTEM=tty", "MAJOR=188",
-            "MINOR=0", "DEVNAME=ttyUSB0", "SEQNUM=4711"}),
-         K::Added, "ttyUSB0"},
-        {m({"remove@/devices/virtual/tty/rfcomm0", "ACTION=remove", "DEVPATH=/devices/virtual/tty/rfcomm0",
-            "SUBSYSTEM=tty", "DEVNAME=rfcomm0"}),
-         K::Removed, "rfcomm0"},
-        {m({"move@/devices/virtual/bluetooth/hci0/hci0:11/tty/rfcomm0", "ACTION=move",
-            "DEVPATH=/devices/virtual/bluetooth/hci0/hci0:11/tty/rfcomm0", "DEVPATH_OLD=/devices/virtual/tty/rfcomm0",
-            "SUBSYSTEM=tty"}),
-         K::Moved, "rfcomm0"},
-        // Without the trailing NUL, as a sender may cut it.
-        {"add@/devices/virtual/tty/rfcomm2" + std::string(1, '\0') + "ACTION=add" + std::string(1, '\0') +
-             "SUBSYSTEM=tty" + std::string(1, '\0') + "DEVPATH=/devices/virtual/tty/rfcomm2",
-         K::Added, "rfcomm2"},
-        {m({"add@/devices/pci0000:00/0000:00:14.0/usb1/1-2", "ACTION=add", "SUBSYSTEM=usb", "DEVPATH=/x/1-2"}),
-         std::nullopt, ""},
-        {m({("bind@" + usb).c_str(), "ACTION=bind", "SUBSYSTEM=tty", ("DEVPATH=" + usb).c_str()}), std::nullopt, ""},
-        {m({"libudev", "ACTION=add", "SUBSYSTEM=tty", "DEVPATH=/devices/virtual/tty/ttyX"}), std::nullopt, ""},
-        {m({"no header here", "ACTION=add", "SUBSYSTEM=tty"}), std::nullopt, ""},
-        {m({"add@/devices/virtual/tty/", "ACTION=add", "SUBSYSTEM=tty", "DEVPATH="}), std::nullopt, ""},
-        {std::string("\0\0\0=", 4), std::nullopt, ""},
-        {"", std::nullopt, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.msg.substr(0, c.msg.find('\0')));
-        auto got = parseKernelUevent(c.msg.data(), c.msg.size());
-        ASSERT_EQ(got.has_value(), c.kind.has_value());
-        if (got) {
-            EXPECT_EQ(got->kind, *c.kind);
-            EXPECT_EQ(got->name, c.name);
-        }
-    }
 }
 
 TEST(RealSystem, EnumerationAndMonitorWork) {

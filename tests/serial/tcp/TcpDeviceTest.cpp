@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "serial/TnrComm.h"
+#include "serial/tcp/TcpSerialDevice.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/NoPorts.h"
-#include "serial/tcp/TcpSerialDevice.h"
 
 using namespace orvanta::serial;
 using namespace std::chrono_literals;

@@ -1,13 +1,21 @@
 // The "AutoDiag Setup" page through the real window and the simulated module: the
-// polling order and the diagnostic values read, changed, saved and read back.
+// polling order and the diagnostic values read, changed, saved and read back, its unit
+// pages, and the help pictures that open in the browser.
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QGridLayout>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "tests/support/WindowHarness.h"
+#include "ui/Help.h"
 #include "ui/widgets/Editors.h"
 
 using namespace orvanta;
@@ -159,4 +167,69 @@ TEST_F(AutoDiagPageTest, ValuesAreShownInTheScreensOrder) {
               (QStringList{"01  Engine", "17  Dashboard", "02 automatic transmition"}));
 }
 
+TEST(PageControls, AutoDiagUnitPagesAndDesktopParams) {
+    WindowHarness h;
+    auto* units = h.find<QTabWidget>("PageControl3");
+    auto* params = h.find<QTabWidget>("PageControl4");
+    ASSERT_TRUE(units && params);
+    QStringList captions;
+    for (int i = 0; i < units->count(); ++i) captions << units->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"ECU motor [1]", "AT [2]", "Dashboard [17]", "PDC - Park Assist [76]",
+                                     "Air Suspension [34]"}));
+    ASSERT_EQ(params->count(), 1);
+    EXPECT_EQ(params->tabText(0), "Desktop Params");
+    for (const char* name : {"BitBtn83", "BitBtn84"})
+        EXPECT_TRUE(params->widget(0)->findChild<QPushButton*>(name)) << name;
+}
+
+// Receives what the help pictures hand to the desktop's browser.
+class BrowserSpy : public QObject {
+    Q_OBJECT
+public:
+    explicit BrowserSpy(QString scheme) : scheme_(std::move(scheme)) {
+        QDesktopServices::setUrlHandler(scheme_, this, "open");
+    }
+    ~BrowserSpy() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+private:
+    QString scheme_;
+};
+
+TEST(HelpPictures, AutoDiagPicturesOpenTheirPagesInTheBrowser) {
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
+    BrowserSpy spy(QUrl(ui::helpPageUrl("/")).scheme());
+    struct Row {
+        int page;  // of PageControl3
+        const char* picture;
+        const char* path;
+    };
+    const Row rows[] = {
+        {0, "Image90", "/Installation/Auto-Diag_20set.htm"}, {1, "Image91", "/Installation/ATF.htm"},
+        {2, "Image92", "/Installation/Auto-Diag_20set.htm"}, {3, "Image94", "/Installation/Auto-Diag_20set.htm"},
+        {4, "Image93", "/Installation/Auto-Diag_20set.htm"},
+    };
+    auto* units = h.find<QTabWidget>("PageControl3");
+    ASSERT_TRUE(units);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.picture);
+        auto* picture = units->widget(r.page)->findChild<QAbstractButton*>(r.picture);
+        ASSERT_TRUE(picture);
+        spy.opened.clear();
+        QTest::mouseClick(picture, Qt::LeftButton);
+        ASSERT_EQ(spy.opened.size(), 1);
+        EXPECT_EQ(spy.opened.front(), QUrl(ui::helpPageUrl(r.path)));
+        // Without a mouse: it takes the focus and Space opens it.
+        EXPECT_NE(picture->focusPolicy() & Qt::TabFocus, 0);
+        QTest::keyClick(picture, Qt::Key_Space);
+        EXPECT_EQ(spy.opened.size(), 2);
+    }
+}
+
 }  // namespace
+
+#include "AutoDiagPageTest.moc"

@@ -18,9 +18,9 @@
 #include <iterator>
 
 #include "records/SysConfig.h"
-#include "tests/support/Records.h"
-#include "tests/support/Print.h"
 #include "tests/support/Files.h"
+#include "tests/support/Print.h"
+#include "tests/support/Records.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/widgets/Editors.h"

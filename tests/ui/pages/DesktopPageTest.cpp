@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -248,6 +249,39 @@ TEST_F(DesktopPageTest, ABackupThatCannotBeWrittenOrReadSaysSoAndKeepsTheLayout)
     EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.window().findChildren<QMessageBox*>("ErrorBox").isEmpty(); }));
     EXPECT_TRUE(h.takeError().startsWith("Cannot open file"));
     EXPECT_EQ(test::hex(saveFrame()), test::hex(before));
+}
+
+TEST(PageControls, DesktopEditorTabsAreHiddenAndTheFirstPageShown) {
+    WindowHarness h;
+    auto* editors = h.find<QTabWidget>("PageControl2");
+    ASSERT_TRUE(editors);
+    EXPECT_EQ(editors->count(), 9);
+    for (int i = 0; i < editors->count(); ++i) EXPECT_FALSE(editors->isTabVisible(i)) << i;
+    EXPECT_EQ(editors->currentIndex(), 0);
+    EXPECT_EQ(editors->tabPosition(), QTabWidget::South);
+
+    // Shown after connecting, the Desktop tab has no visible tab row of its own.
+    ASSERT_TRUE(h.connect());
+    h.showPageOf("TabSheet10");
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return editors->isVisible(); }));
+    EXPECT_FALSE(editors->tabBar()->isVisible());
+    EXPECT_TRUE(editors->widget(0)->isVisible());
+}
+
+TEST(FileDialogs, DesktopBackupIsChosenWithItsFilterInTheUsersDataFolder) {
+    test::DataFolder data;
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
+    test::ChooserAnswer chooser;
+    h.click("BitBtn68");
+    ASSERT_TRUE(chooser.asked);
+    EXPECT_EQ(chooser.asked->name, "OpenDialog1");
+    EXPECT_EQ(chooser.asked->filter, "Descktop config (*.dsk)");
+    EXPECT_EQ(chooser.asked->defaultSuffix, "dsk");
+    EXPECT_EQ(chooser.asked->directory, data.appFolder());
+    EXPECT_TRUE(QFileInfo(chooser.asked->directory).isDir());
+    EXPECT_EQ(h.find<QLineEdit>("Edit16")->text(), "Desktop.Cfg");
 }
 
 }  // namespace

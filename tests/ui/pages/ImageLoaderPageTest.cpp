@@ -1,8 +1,11 @@
-// Image uploads end to end: the real window, its serial code and the simulated module.
+// "IMZ Disk Image Loader" end to end: the real window, its serial code and the simulated
+// module; each row's file chooser and Send, and the send-all.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include "tests/support/ChooserAnswer.h"
 #include "tests/support/QtFiles.h"
 #include "tests/support/WindowHarness.h"
+#include "transfer/ImageUploadRequest.h"
 #include "ui/UploadProgress.h"
 #include "ui/pages/FileChooser.h"
 
@@ -24,6 +28,9 @@ using test::pattern;
 QString writeFile(const QTemporaryDir& dir, const QString& name, const Bytes& bytes) {
     return test::writeBytes(dir.filePath(name), bytes);
 }
+
+// A file of five bytes, "image".
+QString makeImage(const QTemporaryDir& dir, const QString& name) { return writeFile(dir, name, {'i', 'm', 'a', 'g', 'e'}); }
 
 TEST(ImageLoaderPage, FileOf5000BytesInSlot1ArrivesWhole) {
     QTemporaryDir dir;
@@ -229,6 +236,143 @@ TEST(ImageLoaderPage, AnUploadCutShortSaysWhereItStopped) {
         EXPECT_TRUE(WindowHarness::waitFor([&] { return h.window().statusText(4) == "1000"; }));
         EXPECT_FALSE(h.window().statusText(1).startsWith("Loading file"));
     }
+}
+
+// The image rows top to bottom: box, choose, Send, default file, slot.
+struct ImageRow {
+    const char* box;
+    const char* choose;
+    const char* send;
+    const char* file;
+    uint8_t slot;
+};
+const ImageRow kImageRows[] = {
+    {"Edit5", "BitBtn10", "BitBtn11", "sys.imz", 0},     {"Edit74", "BitBtn36", "BitBtn37", "fdisk.imz", 4},
+    {"Edit11", "BitBtn12", "BitBtn13", "disk1.imz", 1},  {"Edit75", "BitBtn38", "BitBtn39", "backs.imz", 5},
+    {"Edit12", "BitBtn14", "BitBtn15", "disk2.imz", 2},  {"Edit76", "BitBtn40", "BitBtn41", "diag.imz", 6},
+    {"Edit13", "BitBtn16", "BitBtn17", "disk3.imz", 3},  {"Edit77", "BitBtn42", "BitBtn43", "logos.imz", 7},
+};
+
+TEST(ImageRows, ChooseEnablesSendAndSendUploadsToTheRowsSlot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    auto& rq = h.window().session().request;
+    test::ChooserAnswer chooser;
+    for (const ImageRow& r : kImageRows) {
+        SCOPED_TRACE(r.box);
+        auto* box = h.find<QLineEdit>(r.box);
+        auto* send = h.find<QPushButton>(r.send);
+        ASSERT_TRUE(box && send);
+        EXPECT_EQ(box->text(), "") << "the prompt is a placeholder, not a name";
+        EXPECT_EQ(box->placeholderText(), "Select file....");
+        EXPECT_FALSE(send->isEnabled());
+        EXPECT_EQ(send->toolTip(), "Choose an existing file with \"...\" first");
+        EXPECT_EQ(h.find<QPushButton>(r.choose)->text(), "...");
+        EXPECT_EQ(send->text(), "Send");
+
+        const QString path = makeImage(dir, QString("row-") + r.file);
+        chooser.answer(path);
+        h.click(r.choose);
+        ASSERT_TRUE(chooser.asked);
+        EXPECT_EQ(chooser.asked->name, "OD2");
+        EXPECT_EQ(chooser.asked->filter, "");
+        EXPECT_EQ(chooser.asked->fileName, r.file);
+        EXPECT_EQ(chooser.asked->defaultSuffix, "imz");
+        EXPECT_EQ(chooser.asked->directory, QDir::homePath());
+        EXPECT_EQ(box->text(), path);
+        ASSERT_TRUE(send->isEnabled());
+
+        h.mark();
+        h.click(r.send);
+        EXPECT_EQ(rq.ConnState, 240);
+        EXPECT_EQ(rq.RequestDisk, r.slot);
+        EXPECT_EQ(rq.RequestFileName, QFile::encodeName(path).toStdString());
+        EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, r.slot}));
+        Bytes chunk{0xA4, 0x00, 'i', 'm', 'a', 'g', 'e'};
+        chunk.resize(1026, 0);
+        EXPECT_EQ(h.nextFrame(), chunk);
+        EXPECT_TRUE(WindowHarness::waitFor(
+            [&] { return h.window().statusText(1) == QString("File row-%1 written").arg(r.file); }));
+        h.settle();
+    }
+}
+
+TEST(ImageRows, SendFollowsWhatTheBoxNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = makeImage(dir, "sys.imz");
+    const QString link = dir.filePath("link.imz");
+    const QString dangling = dir.filePath("dangling.imz");
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.imz"), dangling));
+
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
+    auto* box = h.find<QLineEdit>("Edit5");
+    auto* send = h.find<QPushButton>("BitBtn11");
+    test::ChooserAnswer chooser;  // every choice below is cancelled: the box text decides
+    struct Case {
+        QString text;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {file, true},      {link, true},  {dangling, false}, {dir.path(), false},
+        {"Select file....", false}, {"", false}, {dir.filePath("missing.imz"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        box->setText(c.text);
+        h.click("BitBtn10");
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_EQ(send->isEnabled(), c.enabled);
+    }
+
+    // Text typed after the choice is what Send posts.
+    box->setText(file);
+    h.click("BitBtn10");
+    box->setText(dir.filePath("typed later.imz"));
+    h.click("BitBtn11");
+    EXPECT_EQ(h.window().session().request.RequestFileName,
+              QFile::encodeName(dir.filePath("typed later.imz")).toStdString());
+}
+
+TEST(ImageRows, SendAllQueuesTheRowsWhoseSendIsEnabled) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    auto* page = h.find<QWidget>("TabSheet4");
+    ASSERT_TRUE(page);
+    auto upload = page->property("ImageUploadRequest").value<std::shared_ptr<transfer::ImageUploadRequest>>();
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(h.find<QPushButton>("BitBtn772333")->text(), "Send all disk images");
+
+    // Nothing chosen: nothing sent.
+    h.mark();
+    h.click("BitBtn772333");
+    h.settle();
+    EXPECT_EQ(upload->UploadQueue, 0);
+    EXPECT_TRUE(h.framesBeforeFence().empty());
+
+    // Rows 2 and 7 (slots 4 and 3); leftovers of an interrupted send-all are dropped.
+    test::ChooserAnswer chooser(makeImage(dir, "fdisk.imz"));
+    h.click("BitBtn36");
+    chooser.answer(makeImage(dir, "disk3.imz"));
+    h.click("BitBtn16");
+    upload->UploadQueue = 0xFF;
+    h.click("BitBtn772333");
+    EXPECT_EQ(h.window().session().request.ConnState, 248);
+    EXPECT_EQ(upload->UploadQueue, 0x42);
+    Bytes chunk{0xA4, 0x00, 'i', 'm', 'a', 'g', 'e'};
+    chunk.resize(1026, 0);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x04}));
+    EXPECT_EQ(h.nextFrame(), chunk);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA3, 0x01, 0x03}));
+    EXPECT_EQ(h.nextFrame(), chunk);
+    EXPECT_TRUE(h.framesBeforeFence().empty()) << "no other row went out";
 }
 
 }  // namespace

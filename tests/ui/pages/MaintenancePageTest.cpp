@@ -1,6 +1,6 @@
 // The "Maintenance" page through the real window and the simulated module: the working
-// copy "to.bin" in the data folder, the editors in km or miles, and the database's
-// download and upload.
+// copy "to.bin" in the data folder, the editors in km or miles, the database's download
+// and upload, and the questions before the requests that erase the module's database.
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -523,6 +523,89 @@ TEST(MaintenanceDataLoss, TheListCannotChangeWhileATransferRunsAndALostLinkEndsI
         EXPECT_TRUE(h.find<QPushButton>("SpeedButton3")->isEnabled());
         EXPECT_EQ(p.names(), (QStringList{"Engine oil", "Brake fluid"}));
     }
+}
+
+TEST(MaintenanceRequests, DownloadWithoutAConnectionKeepsTheListAndSaysSo) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QFile file(QDir(data.path()).filePath("to.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const char* name : {"Oil", "Brakes"}) {
+        QByteArray record(128, 0);
+        record.replace(0, 4, QByteArray("\x25\x73\xDA\xF2", 4));
+        record.replace(12, static_cast<int>(qstrlen(name)), name);
+        file.write(record);
+    }
+    file.close();
+    ui::WindowOptions options;
+    options.dataFolder = data.path();
+    WindowHarness h({}, std::move(options));
+    ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
+    h.disconnect();
+    auto* list = h.find<QListWidget>("ListBox1");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2);
+    h.click("BitBtn54");
+    EXPECT_EQ(list->count(), 2) << "nothing will replace the list";
+    EXPECT_EQ(h.window().session().request.ConnState, connection::kIdleState);
+    EXPECT_EQ(h.window().statusText(1), "Not connected: press \"Connect\" first. Nothing was sent.");
+    EXPECT_TRUE(h.find<QPushButton>("SpeedButton4")->isEnabled());
+    // Connected later, the download does not run by surprise.
+    ASSERT_TRUE(h.connect());
+    EXPECT_TRUE(h.framesBeforeFence().empty());
+    EXPECT_EQ(file.size(), 256);
+    EXPECT_EQ(list->count(), 2);
+}
+
+TEST(MaintenanceRequests, DestructiveDatabaseRequestsAskFirst) {
+    struct Row {
+        const char* button;
+        const char* question;
+        uint8_t command;
+    };
+    const Row rows[] = {
+        {"BitBtn66", "Database TO will be erased", 69},
+        {"BitBtn46", "All service data will be erased", 67},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.button);
+        WindowHarness h;
+        ASSERT_TRUE(h.connect());
+        auto& rq = h.window().session().request;
+        // Cancel leaves the request fields as they were and sends nothing.
+        const connection::RequestFields before = rq;
+        h.click(r.button);
+        QMessageBox* box = h.confirmation();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), r.question);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
+        box->button(QMessageBox::Cancel)->click();
+        EXPECT_TRUE(WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); }));
+        EXPECT_EQ(rq.ConnState, before.ConnState);
+        EXPECT_EQ(rq.RequestCommand, before.RequestCommand);
+        EXPECT_TRUE(h.framesBeforeFence().empty());
+
+        // Yes sends the bare command through state 50.
+        h.click(r.button);
+        box = h.confirmation();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(h.framesBeforeFence().empty()) << "nothing goes before the answer";
+        box->button(QMessageBox::Yes)->click();
+        EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, r.command}));
+        EXPECT_TRUE(WindowHarness::waitFor([&] { return rq.ConnState == connection::kIdleState; }));
+    }
+}
+
+TEST(MaintenanceRequests, CancelledQuestionSendsNothingWhileConnected) {
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    h.click("BitBtn46");
+    QMessageBox* box = h.confirmation();
+    ASSERT_TRUE(box);
+    box->button(QMessageBox::Cancel)->click();
+    EXPECT_EQ(h.window().session().request.ConnState, connection::kIdleState);
+    EXPECT_TRUE(h.framesBeforeFence().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The request controls of the record pages, pressed in the real window connected to
+// The request controls of every page in tables, pressed in the real window connected to
 // the simulated module: each posts exactly its state, command and parameter, and where
 // the loop already performs that state, the module receives exactly the expected frame.
+// Also across the pages: what each read and save says, and the help pictures' pages.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,9 +37,6 @@ using test::withPayload;
 
 // The installation date as its picker shows it.
 std::string shownDate(WindowHarness& h) { return h.control<QDateEdit>("DateTimePicker2")->text().toStdString(); }
-
-// Answers the open confirmation box; false when none is open.
-bool answer(WindowHarness& h, QMessageBox::StandardButton choice) { return !h.answerConfirmation(choice).isEmpty(); }
 
 class RecordPageRequests : public ::testing::Test {
 protected:
@@ -117,134 +115,6 @@ TEST_F(RecordPageRequests, EveryControlPostsItsRequest) {
     for (const RequestControl& c : controls) expectRequest(h, c);
 }
 
-TEST_F(RecordPageRequests, ChangeLcdTypeWaitsForTheListAndSendsTheTypeNumber) {
-    auto* types = h.find<ui::ComboBox>("ComboBox39");
-    auto* change = h.find<QAbstractButton>("Button1854333");
-    ASSERT_TRUE(types && change);
-    EXPECT_EQ(types->placeholderText(), "Type of Display");
-    EXPECT_FALSE(change->isEnabled());
-    h.window().loop().Post(connection::kIdleState);
-    change->click();
-    EXPECT_EQ(h.request().ConnState, connection::kIdleState);
-
-    if (types->count() == 0)
-        types->setItems({"10 - LCD 3.2\" ILI9481", "11 - LCD 3.2\" HX8357C", "12 - LCD 3.2\" HX8357B",
-                         "13 - LCD 3.2\" ILI9486", "", "15 - LCD 3.2\" ILI9481 (v2)"});
-    // Opening and closing the list without a choice is enough to enable the button.
-    QComboBox* list = types;
-    list->showPopup();
-    list->hidePopup();
-    EXPECT_TRUE(change->isEnabled());
-    const auto tryType = commandWithParam(cmd::TryLcdType);
-    expectRequest(h, {"Button1854333", "Change LCD type", tryType, 9, Bytes{0xA6, 0x02, 0x35, 0x09}});
-    types->setCurrentIndex(2);
-    expectRequest(h, {"Button1854333", "Change LCD type", tryType, 12, Bytes{0xA6, 0x02, 0x35, 0x0C}});
-    types->setCurrentIndex(4);  // the empty entry still stands for its type number
-    expectRequest(h, {"Button1854333", "Change LCD type", tryType, 14, Bytes{0xA6, 0x02, 0x35, 0x0E}});
-}
-
-TEST_F(RecordPageRequests, BrightnessEditorAndScrollBarFollowEachOther) {
-    auto* level = h.find<ui::SpinEdit>("SpinEdit2");
-    auto* bar = h.find<QScrollBar>("ScrollBar2");
-    ASSERT_TRUE(level && bar);
-    bar->setValue(70);
-    EXPECT_EQ(level->value(), 70);
-    level->setValue(30);
-    EXPECT_EQ(bar->value(), 30);
-    expectRequest(h, {"BitBtn30", "Brightness", commandWithParam(cmd::Brightness), 30, Bytes{0xA6, 0x02, 0x32, 0x1E}});
-}
-
-TEST_F(RecordPageRequests, ProtectedMemoryIsLockedUntilTheInstallerCodeAndEachSetLocksItself) {
-    auto* box = h.find<QGroupBox>("GroupBox40");
-    auto* code = h.find<ui::SpinEdit>("LoginSpinEdit");
-    ASSERT_TRUE(box && code);
-    EXPECT_FALSE(box->isEnabled());
-    EXPECT_EQ(h.find<ui::ComboBox>("ComboBox2")->placeholderText(), "Display type");
-
-    code->setValue(12345);
-    h.click("Button18342");
-    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.find<QMessageBox>("LoginWarning") != nullptr; }));
-    EXPECT_EQ(h.find<QMessageBox>("LoginWarning")->text(), "Invalide login");
-    EXPECT_EQ(h.find<QMessageBox>("LoginWarning")->standardButtons(), QMessageBox::Ok) << "a message, not a question";
-    EXPECT_FALSE(box->isEnabled());
-
-    code->setValue(39772);
-    h.click("Button18342");
-    EXPECT_TRUE(box->isEnabled());
-
-    struct SetButton {
-        const char* name;
-        connection::Request request;
-        const char* named;  // the value as the confirmation names it
-        Bytes frame;
-    };
-    for (const SetButton& s : {SetButton{"Button5122222", req::SetHardwareVersion, "version 79", {0xA6, 0x03, 0x50, 0x4F, 0x4F}},
-                               SetButton{"Button6errr", req::SetLcdType, "type 9", {0xA6, 0x03, 0x51, 0x09, 0x09}}}) {
-        SCOPED_TRACE(s.name);
-        auto* b = h.find<QAbstractButton>(s.name);
-        ASSERT_TRUE(b->isEnabled());
-        h.window().loop().Post(connection::kIdleState);
-        h.mark();
-        // Nothing goes before the value is confirmed; Cancel leaves the button usable.
-        b->click();
-        ASSERT_TRUE(WindowHarness::waitFor([&] { return h.find<QMessageBox>("ConfirmBox") != nullptr; }));
-        EXPECT_TRUE(h.find<QMessageBox>("ConfirmBox")->text().contains(s.named));
-        ASSERT_TRUE(answer(h, QMessageBox::Cancel));
-        EXPECT_EQ(h.request().ConnState, connection::kIdleState);
-        EXPECT_TRUE(b->isEnabled());
-
-        b->click();
-        ASSERT_TRUE(answer(h, QMessageBox::Yes));
-        EXPECT_EQ(h.request().ConnState, s.request.state);
-        EXPECT_EQ(h.request().RequestCommand, s.request.command);
-        EXPECT_EQ(test::hex(h.nextFrame()), test::hex(s.frame));
-        h.settle();
-        EXPECT_TRUE(h.framesBeforeFence().empty()) << "the value goes once";
-        EXPECT_FALSE(b->isEnabled());
-        b->click();
-        EXPECT_EQ(h.find<QMessageBox>("ConfirmBox"), nullptr);
-        EXPECT_EQ(h.request().ConnState, connection::kIdleState);
-    }
-
-    // The code unlocks both buttons again; each sends what its box holds now.
-    h.click("Button18342");
-    h.find<ui::ComboBox>("ComboBox7")->setCurrentIndex(0);
-    h.find<ui::ComboBox>("ComboBox2")->setCurrentIndex(9);
-    h.mark();
-    h.click("Button5122222");
-    ASSERT_TRUE(answer(h, QMessageBox::Yes));
-    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x03, 0x50, 0x07, 0x07}));
-    h.settle();
-    h.click("Button6errr");
-    ASSERT_TRUE(answer(h, QMessageBox::Yes));
-    EXPECT_EQ(test::hex(h.nextFrame()), test::hex({0xA6, 0x03, 0x51, 0x13, 0x13}));
-    h.settle();
-
-    // A wrong code afterwards does not lock the box.
-    code->setValue(10000);
-    h.click("Button18342");
-    EXPECT_TRUE(box->isEnabled());
-}
-
-// Confirmed while there is no connection, a Set sends nothing and so does not lock
-// itself: it is still there to use once connected, and nothing goes out by surprise.
-TEST_F(RecordPageRequests, ASetConfirmedWithoutAConnectionStaysUsable) {
-    h.click("Button3");
-    ASSERT_TRUE(WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
-    h.find<ui::SpinEdit>("LoginSpinEdit")->setValue(39772);
-    h.click("Button18342");
-    for (const char* set : {"Button5122222", "Button6errr"}) {
-        SCOPED_TRACE(set);
-        h.click(set);
-        ASSERT_TRUE(answer(h, QMessageBox::Yes));
-        EXPECT_TRUE(h.find<QAbstractButton>(set)->isEnabled());
-        EXPECT_EQ(h.window().statusText(1), "Not connected: press \"Connect\" first. Nothing was sent.");
-    }
-    ASSERT_TRUE(h.connect());
-    EXPECT_TRUE(h.framesBeforeFence().empty());
-    EXPECT_TRUE(h.find<QAbstractButton>("Button5122222")->isEnabled());
-}
-
 // Each read and save says what it did once it has: what the reply brought, or what went
 // out. A message about another page does not stay when the page changes.
 TEST_F(RecordPageRequests, EveryReadAndSaveSaysWhatItDid) {
@@ -281,153 +151,6 @@ TEST_F(RecordPageRequests, EveryReadAndSaveSaysWhatItDid) {
     EXPECT_EQ(h.window().statusText(1), "") << "the message went with its page";
 }
 
-TEST_F(RecordPageRequests, HardwareVersionThatIsNoNumberIsRefusedBeforePosting) {
-    h.find<ui::SpinEdit>("LoginSpinEdit")->setValue(39772);
-    h.click("Button18342");
-    for (const char* text : {"7x", "256", "-1", ""}) {
-        SCOPED_TRACE(text);
-        h.find<ui::ComboBox>("ComboBox7")->setText(text);
-        h.window().loop().Post(connection::kIdleState);
-        h.click("Button5122222");
-        EXPECT_EQ(h.request().ConnState, connection::kIdleState);
-        EXPECT_TRUE(h.find<QAbstractButton>("Button5122222")->isEnabled());
-        EXPECT_EQ(h.find<QMessageBox>("ConfirmBox"), nullptr);
-        EXPECT_TRUE(h.takeError().contains(QString("\"%1\"").arg(text)));
-    }
-}
-
-TEST_F(RecordPageRequests, InstallerNameThatCannotGoAsOneBytePerCharacterIsRefused) {
-    auto* name = h.find<QLineEdit>("Edit15");
-    name->setText(QString::fromUtf8("Иван Петров"));
-    h.window().loop().Post(connection::kIdleState);
-    h.mark();
-    h.click("BitBtn61");
-    EXPECT_EQ(h.request().ConnState, connection::kIdleState);
-    EXPECT_TRUE(h.takeError().contains(QString::fromUtf8("\"Иван Петров\"")));
-
-    // Western European letters go as their own byte.
-    name->setText(QString::fromUtf8("Jürgen Weiß"));
-    h.click("BitBtn61");
-    EXPECT_EQ(test::hex(h.nextFrame()),
-              test::hex(test::withPayload({0xA6, 0x29, 0x61},
-                                          test::installerInfo(name->text().toLatin1().toStdString(), shownDate(h)))));
-    EXPECT_EQ(h.takeError(), "");
-}
-
-TEST_F(RecordPageRequests, LevelWarningCodesSwitchBothExtraCodingBoxes) {
-    auto* coolant = h.find<QCheckBox>("CheckBox48");
-    auto* oil = h.find<QCheckBox>("CheckBox49");
-    ASSERT_TRUE(coolant && oil);
-    EXPECT_TRUE(coolant->isChecked() && oil->isChecked());
-    EXPECT_FALSE(coolant->isEnabled() || oil->isEnabled());
-    auto* code = h.find<ui::SpinEdit>("LoginSpinEdit");
-    code->setValue(26328);
-    h.click("Button18342");
-    EXPECT_FALSE(coolant->isChecked() || oil->isChecked());
-    code->setValue(29494);
-    h.click("Button18342");
-    EXPECT_TRUE(coolant->isChecked() && oil->isChecked());
-    EXPECT_FALSE(h.find<QGroupBox>("GroupBox40")->isEnabled());
-}
-
-TEST_F(RecordPageRequests, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) {
-    h.find<ui::SpinEdit>("SpinEdit163")->setValue(300);
-    h.find<ui::SpinEdit>("SpinEdit168")->setValue(150);
-    h.find<ui::SpinEdit>("SpinEdit206")->setValue(105);
-    h.find<ui::SpinEdit>("SpinEdit209")->setValue(90);
-    // Cancel (the default) leaves the editors and the module as they were.
-    h.mark();
-    h.click("BitBtn45");
-    QMessageBox* box = h.confirmation();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
-    box->button(QMessageBox::Cancel)->click();
-    EXPECT_TRUE(h.framesBeforeFence().empty());
-    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit163")->value(), 300);
-
-    Bytes payload = repeat({0x64, 0x00}, 16);
-    payload[24] = 0x69;  // speed NEW
-    payload[30] = 0x5A;  // EGT OLD
-    WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
-    h.click("BitBtn45");
-    box = h.confirmation();
-    ASSERT_TRUE(box);
-    box->button(QMessageBox::Yes)->click();
-    EXPECT_EQ(h.request().ConnState, rec::Calibration.save.state);
-    EXPECT_EQ(test::hex(h.nextFrame()), test::hex(withPayload({0xA6, 0x21, 0x2D}, payload)));
-    for (const char* name : {"SpinEdit163", "SpinEdit164", "SpinEdit165", "SpinEdit166", "SpinEdit167", "SpinEdit168",
-                             "SpinEdit114", "SpinEdit115", "SpinEdit116", "SpinEdit117", "SpinEdit118", "SpinEdit119"})
-        EXPECT_EQ(h.find<ui::SpinEdit>(name)->value(), 100) << name;
-    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit206")->value(), 105);
-    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit209")->value(), 90);
-}
-
-TEST_F(RecordPageRequests, ResetAllLogBooksAsksFirst) {
-    h.mark();
-    h.click("BitBtn9");
-    QMessageBox* box = h.confirmation();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
-    box->button(QMessageBox::Cancel)->click();
-    EXPECT_TRUE(h.framesBeforeFence().empty());
-    EXPECT_EQ(h.request().ConnState, connection::kIdleState);
-
-    WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
-    h.click("BitBtn9");
-    box = h.confirmation();
-    ASSERT_TRUE(box);
-    box->button(QMessageBox::Yes)->click();
-    EXPECT_EQ(h.request().ConnState, req::ResetLogBooks.state);
-    EXPECT_EQ(h.request().RequestCommand, req::ResetLogBooks.command);
-    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x28}));
-}
-
-TEST_F(RecordPageRequests, GammaPresetsFillTheirGroupHeldWithinEachEditorsRange) {
-    auto value = [&](int n) { return h.find<ui::SpinEdit>(QString("SpinEdit%1").arg(n))->value(); };
-    h.click("Button34");  // "Def HX-8375B": byte 2 is 6/7, byte 6 is 30
-    EXPECT_EQ(value(8), 6);
-    EXPECT_EQ(value(20), 7);
-    EXPECT_EQ(value(12), 30);
-    h.click("Button36");  // "Def ILI-9481"
-    EXPECT_EQ(value(8), 3);
-    EXPECT_EQ(value(17), 12);
-
-    h.click("Button555121");  // "Def ILI-9486": 136 does not fit the 0..135 editor
-    EXPECT_EQ(value(82), 135);
-    EXPECT_EQ(value(101), 16);
-    h.find<ui::SpinEdit>("SpinEdit86")->setValue(99);
-    h.find<ui::SpinEdit>("SpinEdit101")->setValue(98);
-    h.click("Button1822222");  // "Def R61581" leaves positions 11-15 and 26-30 alone
-    EXPECT_EQ(value(75), 0);
-    EXPECT_EQ(value(84), 50);
-    EXPECT_EQ(value(86), 99);
-    EXPECT_EQ(value(100), 0);
-    EXPECT_EQ(value(101), 98);
-
-    // Both default buttons of the first group fill the HX-8357 editors.
-    expectRequest(h, {"Button185654444", "Set default GAMMA D", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}});
-    EXPECT_EQ(value(41), 11);
-    EXPECT_EQ(value(73), 224);
-    EXPECT_EQ(value(74), 0);
-    expectRequest(h, {"Button33", "Set default GAMMA", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}});
-    EXPECT_EQ(value(41), 0);
-    EXPECT_EQ(value(57 + 15), 3);
-    EXPECT_EQ(value(74), 1);
-}
-
-TEST(RecordPageFrames, ScreenSetupKeepsItsGammaSheetsHidden) {
-    WindowHarness h;
-    auto* tabs = h.find<QTabWidget>("PageControl1");
-    ASSERT_TRUE(tabs);
-    ASSERT_EQ(tabs->count(), 4);
-    const char* captions[4] = {"Screen size", "GAMMA", "GAMMA HX8357C", "GAMMA ILI9486"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(tabs->tabText(i).toStdString(), captions[i]);
-        EXPECT_EQ(tabs->isTabVisible(i), i < 2) << captions[i];
-    }
-}
-
 TEST(RecordPageFrames, HelpPicturesNameTheirPages) {
     WindowHarness h;
     const std::pair<const char*, const char*> pictures[] = {{"Image127", "/Installation/Turbotimer.htm"},
@@ -439,6 +162,51 @@ TEST(RecordPageFrames, HelpPicturesNameTheirPages) {
         ASSERT_TRUE(picture) << name;
         EXPECT_TRUE(picture->toolTip().endsWith(path)) << name << ": " << picture->toolTip().toStdString();
     }
+}
+
+// Every posting control of these pages: its caption, the request it posts and the
+// frame the module receives, or that it is not available yet.
+TEST(RequestControls, EachButtonPostsItsStateCommandAndFrame) {
+    namespace rec = connection::rec;
+    namespace req = connection::req;
+    const std::optional<Bytes> notYet;
+    const test::RequestControl rows[] = {
+        {"BitBtn65", "1.Read Config<-Orvanta", rec::Desktop.read, test::kNoParam, Bytes{0xA6, 0x01, 99}},
+        {"Button182312312321", "Format flash1", req::FormatFlash1, test::kNoParam, Bytes{0xA6, 0x01, 102}, true},
+        {"Button18sss333", "Low spi speed", req::LowSpiSpeed, test::kNoParam, Bytes{0xA6, 0x01, 103}},
+        {"BitBtn35", "Wipe system sector", req::EraseConfig, test::kNoParam, Bytes{0xA6, 0x01, 16}, true},
+        // The download writes "to.bin" into the window's data folder; the upload sends it.
+        {"BitBtn54", "1.Download DB", req::DownloadDb, test::kNoParam, Bytes{0xA6, 0x01, 66}},
+        {"BitBtn63", "3.Upload DB", req::UploadDb, test::kNoParam, Bytes{0xA6, 0x01, 69}, true},
+        {"BitBtn70", "1. Read Config", rec::Polling.read, test::kNoParam, Bytes{0xA6, 0x01, 73}},
+        {"BitBtn83", "4. Read ", rec::DiagParams.read, test::kNoParam, Bytes{0xA6, 0x01, 105}},
+        {"BitBtn18", "Reboot", req::Reboot, test::kNoParam, Bytes{0xA6, 0x01, 26}},  // last: it ends the connection
+    };
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    for (const test::RequestControl& r : rows) test::expectRequest(h, r);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xAE, 0x00, 0x55}));
+}
+
+// The saves before any read: the editors as the window starts, and what the record
+// keeps of no read (zeros).
+TEST(RequestControls, SavesBeforeAnyReadSendTheStartingEditors) {
+    namespace rec = connection::rec;
+    // Desktop: zero page entries and arrays; corners and bytes 66, 67 without selection.
+    const Bytes desktop = withPayload(Bytes(60, 0), withPayload(Bytes(8, 0xFF), Bytes(40, 0)));
+    // Polling: the lead bytes, every group at 1, zeros where no read brought bytes.
+    const Bytes polling = withPayload({0x1F, 0x87, 0xAC, 0x34}, withPayload(Bytes(40, 1), Bytes(26, 0)));
+    // Diagnostic values: eleven cleared entries at group 1, number 1, then zeros.
+    const Bytes diag = withPayload(test::repeat({0xB7, 0, 0, 1, 1}, 11), Bytes(45, 0));
+    const test::RequestControl rows[] = {
+        {"BitBtn67", "3.Save Config->Orvanta", rec::Desktop.save, test::kNoParam,
+         withPayload({0xA6, 0x6D, 98}, desktop)},
+        {"BitBtn71", "3. Save Config", rec::Polling.save, test::kNoParam, withPayload({0xA6, 0x47, 72}, polling)},
+        {"BitBtn84", "6. Save", rec::DiagParams.save, test::kNoParam, withPayload({0xA6, 0x65, 104}, diag)},
+    };
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    for (const test::RequestControl& r : rows) test::expectRequest(h, r);
 }
 
 }  // namespace

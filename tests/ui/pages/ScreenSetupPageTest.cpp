@@ -1,6 +1,7 @@
 // The "Screen Setup" page through the real window and the simulated module: the gamma
-// sets as the module receives them, the start-up logo settings read, changed, saved
-// and read back, and a page that stays readable at the window's size.
+// sets as the module receives them and the presets that fill them, the start-up logo
+// settings read, changed, saved and read back, the LCD type and brightness commands, and
+// a page that stays readable at the window's size.
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 
 #include "connection/Requests.h"
 #include "tests/support/ModuleSide.h"
+#include "tests/support/RequestTable.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -22,6 +24,12 @@ using test::Bytes;
 using test::WindowHarness;
 
 namespace {
+
+namespace cmd = connection::cmd;
+namespace req = connection::req;
+using connection::req::commandWithParam;
+using test::expectRequest;
+using test::kNoParam;
 
 class ScreenSetupPage : public ::testing::Test {
 protected:
@@ -182,6 +190,88 @@ TEST_F(ScreenSetupPage, EveryEditorSaysWhatItHolds) {
         }
     }
     EXPECT_GT(editors, 90);
+}
+
+TEST_F(ScreenSetupPage, ChangeLcdTypeWaitsForTheListAndSendsTheTypeNumber) {
+    auto* types = h().find<ui::ComboBox>("ComboBox39");
+    auto* change = h().find<QAbstractButton>("Button1854333");
+    ASSERT_TRUE(types && change);
+    EXPECT_EQ(types->placeholderText(), "Type of Display");
+    EXPECT_FALSE(change->isEnabled());
+    h().window().loop().Post(connection::kIdleState);
+    change->click();
+    EXPECT_EQ(h().request().ConnState, connection::kIdleState);
+
+    if (types->count() == 0)
+        types->setItems({"10 - LCD 3.2\" ILI9481", "11 - LCD 3.2\" HX8357C", "12 - LCD 3.2\" HX8357B",
+                         "13 - LCD 3.2\" ILI9486", "", "15 - LCD 3.2\" ILI9481 (v2)"});
+    // Opening and closing the list without a choice is enough to enable the button.
+    QComboBox* list = types;
+    list->showPopup();
+    list->hidePopup();
+    EXPECT_TRUE(change->isEnabled());
+    const auto tryType = commandWithParam(cmd::TryLcdType);
+    expectRequest(h(), {"Button1854333", "Change LCD type", tryType, 9, Bytes{0xA6, 0x02, 0x35, 0x09}});
+    types->setCurrentIndex(2);
+    expectRequest(h(), {"Button1854333", "Change LCD type", tryType, 12, Bytes{0xA6, 0x02, 0x35, 0x0C}});
+    types->setCurrentIndex(4);  // the empty entry still stands for its type number
+    expectRequest(h(), {"Button1854333", "Change LCD type", tryType, 14, Bytes{0xA6, 0x02, 0x35, 0x0E}});
+}
+
+TEST_F(ScreenSetupPage, BrightnessEditorAndScrollBarFollowEachOther) {
+    auto* level = h().find<ui::SpinEdit>("SpinEdit2");
+    auto* bar = h().find<QScrollBar>("ScrollBar2");
+    ASSERT_TRUE(level && bar);
+    bar->setValue(70);
+    EXPECT_EQ(level->value(), 70);
+    level->setValue(30);
+    EXPECT_EQ(bar->value(), 30);
+    expectRequest(h(), {"BitBtn30", "Brightness", commandWithParam(cmd::Brightness), 30, Bytes{0xA6, 0x02, 0x32, 0x1E}});
+}
+
+TEST_F(ScreenSetupPage, GammaPresetsFillTheirGroupHeldWithinEachEditorsRange) {
+    auto value = [&](int n) { return h().find<ui::SpinEdit>(QString("SpinEdit%1").arg(n))->value(); };
+    h().click("Button34");  // "Def HX-8375B": byte 2 is 6/7, byte 6 is 30
+    EXPECT_EQ(value(8), 6);
+    EXPECT_EQ(value(20), 7);
+    EXPECT_EQ(value(12), 30);
+    h().click("Button36");  // "Def ILI-9481"
+    EXPECT_EQ(value(8), 3);
+    EXPECT_EQ(value(17), 12);
+
+    h().click("Button555121");  // "Def ILI-9486": 136 does not fit the 0..135 editor
+    EXPECT_EQ(value(82), 135);
+    EXPECT_EQ(value(101), 16);
+    h().find<ui::SpinEdit>("SpinEdit86")->setValue(99);
+    h().find<ui::SpinEdit>("SpinEdit101")->setValue(98);
+    h().click("Button1822222");  // "Def R61581" leaves positions 11-15 and 26-30 alone
+    EXPECT_EQ(value(75), 0);
+    EXPECT_EQ(value(84), 50);
+    EXPECT_EQ(value(86), 99);
+    EXPECT_EQ(value(100), 0);
+    EXPECT_EQ(value(101), 98);
+
+    // Both default buttons of the first group fill the HX-8357 editors.
+    expectRequest(h(), {"Button185654444", "Set default GAMMA D", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}});
+    EXPECT_EQ(value(41), 11);
+    EXPECT_EQ(value(73), 224);
+    EXPECT_EQ(value(74), 0);
+    expectRequest(h(), {"Button33", "Set default GAMMA", req::DefaultGamma, kNoParam, Bytes{0xA6, 0x01, 0x3D}});
+    EXPECT_EQ(value(41), 0);
+    EXPECT_EQ(value(57 + 15), 3);
+    EXPECT_EQ(value(74), 1);
+}
+
+TEST(ScreenSetupPageFrame, KeepsItsGammaSheetsHidden) {
+    WindowHarness h;
+    auto* tabs = h.find<QTabWidget>("PageControl1");
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 4);
+    const char* captions[4] = {"Screen size", "GAMMA", "GAMMA HX8357C", "GAMMA ILI9486"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabs->tabText(i).toStdString(), captions[i]);
+        EXPECT_EQ(tabs->isTabVisible(i), i < 2) << captions[i];
+    }
 }
 
 }  // namespace

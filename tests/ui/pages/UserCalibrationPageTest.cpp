@@ -1,8 +1,9 @@
 // "User Calibration" through the real window: K labels in the user's locale, the
-// calibration record to the simulated module and back, and the km-to-miles check whose
-// figures travel with "2.Save Config".
+// calibration record to the simulated module and back, the km-to-miles check whose
+// figures travel with "2.Save Config", and the resets that ask first.
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -148,6 +149,61 @@ TEST_F(UserCalibrationPageTest, CalcChecksTheRatioAndOnlyThenLetsItBeStored) {
     h.spin("SpinEdit127")->setValue(900);
     EXPECT_FALSE(store->isEnabled());
     EXPECT_FALSE(store->toolTip().isEmpty());
+}
+
+TEST_F(UserCalibrationPageTest, ResetCalibrationResetsAllButSpeedAndEgtBeforeSaving) {
+    ASSERT_TRUE(h.connect());
+    h.find<ui::SpinEdit>("SpinEdit163")->setValue(300);
+    h.find<ui::SpinEdit>("SpinEdit168")->setValue(150);
+    h.find<ui::SpinEdit>("SpinEdit206")->setValue(105);
+    h.find<ui::SpinEdit>("SpinEdit209")->setValue(90);
+    // Cancel (the default) leaves the editors and the module as they were.
+    h.mark();
+    h.click("BitBtn45");
+    QMessageBox* box = h.confirmation();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+    box->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(h.framesBeforeFence().empty());
+    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit163")->value(), 300);
+
+    Bytes payload = test::repeat({0x64, 0x00}, 16);
+    payload[24] = 0x69;  // speed NEW
+    payload[30] = 0x5A;  // EGT OLD
+    WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
+    h.click("BitBtn45");
+    box = h.confirmation();
+    ASSERT_TRUE(box);
+    box->button(QMessageBox::Yes)->click();
+    EXPECT_EQ(h.request().ConnState, connection::rec::Calibration.save.state);
+    EXPECT_EQ(test::hex(h.nextFrame()), test::hex(test::withPayload({0xA6, 0x21, 0x2D}, payload)));
+    for (const char* name : {"SpinEdit163", "SpinEdit164", "SpinEdit165", "SpinEdit166", "SpinEdit167", "SpinEdit168",
+                             "SpinEdit114", "SpinEdit115", "SpinEdit116", "SpinEdit117", "SpinEdit118", "SpinEdit119"})
+        EXPECT_EQ(h.find<ui::SpinEdit>(name)->value(), 100) << name;
+    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit206")->value(), 105);
+    EXPECT_EQ(h.find<ui::SpinEdit>("SpinEdit209")->value(), 90);
+}
+
+TEST_F(UserCalibrationPageTest, ResetAllLogBooksAsksFirst) {
+    ASSERT_TRUE(h.connect());
+    h.mark();
+    h.click("BitBtn9");
+    QMessageBox* box = h.confirmation();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::Cancel);
+    box->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(h.framesBeforeFence().empty());
+    EXPECT_EQ(h.request().ConnState, connection::kIdleState);
+
+    WindowHarness::waitFor([&] { return !h.find<QMessageBox>("ConfirmBox"); });
+    h.click("BitBtn9");
+    box = h.confirmation();
+    ASSERT_TRUE(box);
+    box->button(QMessageBox::Yes)->click();
+    EXPECT_EQ(h.request().ConnState, connection::req::ResetLogBooks.state);
+    EXPECT_EQ(h.request().RequestCommand, connection::req::ResetLogBooks.command);
+    EXPECT_EQ(h.nextFrame(), (Bytes{0xA6, 0x01, 0x28}));
 }
 
 }  // namespace
