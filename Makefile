@@ -15,8 +15,9 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:de
 	LSAN_OPTIONS=suppressions=$(SANITIZER_SUPP)/lsan.supp:print_suppressions=0
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(SANITIZER_SUPP)/tsan.supp
 # The tests with more than one thread: the serial reader, the simulated module's thread,
-# hot-plug monitoring, the command line against the simulated module, the window's connect.
-TSAN_TESTS := test_serial test_sim test_ports test_cli test_window
+# hot-plug monitoring, the command line against the simulated module, the window's connect
+# and port selector (test_ui; the page tests of test_ui_pages run one thread's code).
+TSAN_TESTS := test_serial test_sim test_cli test_ui
 
 .PHONY: all deps configure build run test bench screenshots clean test-sanitize test-tsan fuzz fuzz-ci
 

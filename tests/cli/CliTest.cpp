@@ -20,7 +20,10 @@
 #include "serial/TnrComm.h"
 #include "sim/PtyServer.h"
 #include "sim/Ser2netBridge.h"
-#include "tests/cli/CliProcess.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/Files.h"
+#include "tests/support/ModuleSide.h"
+#include "tests/support/Program.h"
 #include "transfer/ImageUploadRequest.h"
 #include "transfer/ServiceDb.h"
 
@@ -35,28 +38,11 @@ namespace {
 
 const Bytes kExitFrame(connection::kExitFrame.begin(), connection::kExitFrame.end());
 
-Bytes contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::bytesOf;
+using test::eventually;
 
-void writeFile(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
-}
-
-template <size_t N>
-Bytes bytesOf(const std::array<uint8_t, N>& a) {
-    return {a.begin(), a.end()};
-}
-
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using test::readBytes;
+using test::writeBytes;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -69,14 +55,8 @@ void expectOneLineFailure(const CliResult& r, int status, const std::string& mes
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "orvanta-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
     void TearDown() override {
         if (sim) sim->stop();
-        fs::remove_all(dir);
     }
 
     // The simulated module, with these faults, on a pseudo-terminal.
@@ -89,16 +69,14 @@ protected:
         for (const sim::Frame& f : sim->frames()) out.push_back(f.bytes);
         return out;
     }
-    sim::ModuleState state() {
-        sim::ModuleState copy;
-        sim->withState([&](sim::ModuleState& s) { copy = s; });
-        return copy;
-    }
+    // What the module received before a fence: a program that refused to start sent nothing.
+    std::vector<Bytes> framesBeforeFence() { return test::framesBeforeFence(*sim); }
+    sim::ModuleState state() { return test::stateOf(*sim); }
     // The program has ended: once the module has read what it sent last, that is the
     // exit frame (it may still be on its way when the program's exit is seen).
     bool exitFrameArrives() {
         return sim->waitForFrames(1, 3000) &&
-               waitUntil([&] { return !sim->frames().empty() && sim->frames().back().bytes == kExitFrame; });
+               eventually([&] { return !sim->frames().empty() && sim->frames().back().bytes == kExitFrame; });
     }
     // Runs the program on the simulated module's port and lets the module read the rest.
     CliResult runAt(std::vector<std::string> args) {
@@ -115,7 +93,7 @@ protected:
         return args;
     }
 
-    fs::path dir;
+    test::ScratchDir dir;
     std::unique_ptr<sim::PtyServer> sim;
 };
 
@@ -256,12 +234,12 @@ TEST_F(CliTest, BackupWritesTheModulesConfiguration) {
     const CliResult r = runAt({"backup", file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Saved the system configuration (52 bytes) to " + file + "\n");
-    EXPECT_EQ(contents(file), bytesOf(state().sys));
+    EXPECT_EQ(readBytes(file), bytesOf(state().sys));
 
     // With the simulated module of the program itself.
     const CliResult own = runCli({"backup", path("own.cfg78"), "--simulate"});
     ASSERT_EQ(own.status, 0) << own.err;
-    EXPECT_EQ(contents(path("own.cfg78")), bytesOf(sim::ModuleState::defaults().sys));
+    EXPECT_EQ(readBytes(path("own.cfg78")), bytesOf(sim::ModuleState::defaults().sys));
 
     // A file that cannot be created.
     expectOneLineFailure(runAt({"backup", path("no-folder/x.cfg78")}), 1,
@@ -277,7 +255,7 @@ TEST_F(CliTest, RestoreListsTheChangesThenWritesOnlyWhenAllowed) {
     wanted[10] |= 0x04;              // °F
     wanted[47] = 0x11;               // a byte no field shows
     const std::string file = path("car.cfg78");
-    writeFile(file, bytesOf(wanted));
+    writeBytes(file, bytesOf(wanted));
     const std::string changes =
         "Changes to the module's configuration:\n"
         "  18. Serial №: 712345 -> 1\n"
@@ -330,12 +308,12 @@ TEST_F(CliTest, RestoreListsTheChangesThenWritesOnlyWhenAllowed) {
 
     // A file that is not a backup is refused before the module is woken.
     sim->clearFrames();
-    writeFile(path("short.cfg78"), Bytes(10, 1));
+    writeBytes(path("short.cfg78"), Bytes(10, 1));
     expectOneLineFailure(runAt({"restore", path("short.cfg78"), "--yes"}), 1,
                          "is 10 bytes long; a configuration backup is 52 bytes.");
     expectOneLineFailure(runAt({"restore", path("gone.cfg78"), "--yes"}), 1,
                          "orvanta: Cannot open file \"" + path("gone.cfg78") + "\". No such file or directory");
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
 }
 
 // What the simulated module holds for each record, and how its save frame is built.
@@ -390,7 +368,7 @@ TEST_F(CliTest, ReadAndWriteEveryRecord) {
         Bytes other = held;
         for (size_t i = 0; i < other.size(); ++i) other[i] = static_cast<uint8_t>(other[i] + 1 + i % 3);
         const std::string file = path(c.name);
-        writeFile(file, other);
+        writeBytes(file, other);
         sim->clearFrames();
         r = runAt({"write", c.name, file});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -406,7 +384,7 @@ TEST_F(CliTest, ReadAndWriteEveryRecord) {
     const CliResult toFile = runAt({"read", "gears", path("back.bin")});
     ASSERT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "Saved the gear ratio record (6 bytes) to " + path("back.bin") + "\n");
-    EXPECT_EQ(contents(path("back.bin")), bytesOf(state().gears));
+    EXPECT_EQ(readBytes(path("back.bin")), bytesOf(state().gears));
     // The gear ratios go out in the module's save form: ratio, 0x00 for each gear.
     EXPECT_EQ(cli::findRecord("gears")->savePayload(Bytes{1, 2, 3, 4, 5, 6}),
               (Bytes{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}));
@@ -420,15 +398,15 @@ TEST_F(CliTest, ReadAndWriteEveryRecord) {
 TEST_F(CliTest, WriteRefusesAFileOfTheWrongSizeBeforeWakingTheModule) {
     startSim();
     const auto before = state().coding;
-    writeFile(path("five"), Bytes(5, 0x42));
-    writeFile(path("long"), Bytes(17, 0x42));
+    writeBytes(path("five"), Bytes(5, 0x42));
+    writeBytes(path("long"), Bytes(17, 0x42));
     expectOneLineFailure(runAt({"write", "coding", path("five")}), 1,
                          "orvanta: \"" + path("five") + "\" is 5 bytes long; the extra coding record is 16 bytes.");
     expectOneLineFailure(runAt({"write", "coding", path("long")}), 1,
                          "orvanta: \"" + path("long") + "\" is longer than 16 bytes; the extra coding record is 16 "
                          "bytes.");
-    expectOneLineFailure(runAt({"write", "coding", dir.string()}), 1, "Is a directory");
-    EXPECT_TRUE(frames().empty());
+    expectOneLineFailure(runAt({"write", "coding", dir.path().string()}), 1, "Is a directory");
+    EXPECT_TRUE(framesBeforeFence().empty());
     EXPECT_EQ(state().coding, before);
 }
 
@@ -474,7 +452,7 @@ TEST_F(CliTest, InterruptionsSendTheExitFrameAndLeaveFilesWhole) {
     noCoding.noReply.insert(connection::cmd::ReadCoding);
     startSim(noCoding);
     const Bytes earlier{1, 2, 3};
-    writeFile(path("c.bin"), earlier);
+    writeBytes(path("c.bin"), earlier);
     {
         // Ctrl-C while waiting for the record.
         CliProcess p({"read", "coding", path("c.bin"), "--port", sim->portPath(), "--timeout", "60000"});
@@ -483,8 +461,8 @@ TEST_F(CliTest, InterruptionsSendTheExitFrameAndLeaveFilesWhole) {
         const CliResult r = p.finish();
         expectOneLineFailure(r, 130, "orvanta: Interrupted.");
         EXPECT_TRUE(exitFrameArrives());
-        EXPECT_EQ(contents(path("c.bin")), earlier);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no file left half-written";
+        EXPECT_EQ(readBytes(path("c.bin")), earlier);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no file left half-written";
     }
     sim->stop();
 
@@ -493,7 +471,7 @@ TEST_F(CliTest, InterruptionsSendTheExitFrameAndLeaveFilesWhole) {
     const auto original = state().sys;
     auto other = original;
     other[13] = 55;
-    writeFile(path("car.cfg78"), bytesOf(other));
+    writeBytes(path("car.cfg78"), bytesOf(other));
     CliProcess p(at({"restore", path("car.cfg78")}), true);
     ASSERT_TRUE(p.waitForErr("[y/N] "));
     p.signal(SIGTERM);
@@ -531,7 +509,7 @@ TEST_F(CliTest, UploadWritesTheFileIntoItsSlotWithProgress) {
     startSim();
     const Bytes image = imageBytes(2500, 3);
     const std::string file = path("logos.imz");
-    writeFile(file, image);
+    writeBytes(file, image);
     const CliResult r = runAt({"upload", "7", file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -587,7 +565,7 @@ TEST_F(CliTest, InfoAndAnUploadThroughAWifiBridge) {
     sim->clearFrames();
     const Bytes image = imageBytes(20 * 1024, 9);
     const std::string file = path("disk3.imz");
-    writeFile(file, image);
+    writeBytes(file, image);
     r = runCli({"upload", "6", file, "--port", bridge.address(), "--link", "wifi"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::lines(r.out).back(), "File disk3.imz written");
@@ -604,7 +582,7 @@ TEST_F(CliTest, UploadAllGoesInThePagesOrderAndCountsAMissingFileAsAFailure) {
         const std::string name = transfer::kImageDefaultFile[row];
         if (name == "diag.imz") continue;
         const Bytes b = imageBytes(300 + 700 * row, static_cast<uint8_t>(row));
-        writeFile(images / name, b);
+        writeBytes(images / name, b);
         bySlot[transfer::kImageSlotOfRow[row]] = b;
     }
     CliResult r = runAt({"upload-all", images.string()});
@@ -620,7 +598,7 @@ TEST_F(CliTest, UploadAllGoesInThePagesOrderAndCountsAMissingFileAsAFailure) {
     EXPECT_TRUE(r.out.ends_with("File logos.imz written\n")) << r.out;
 
     // All eight there: all written, exit 0.
-    writeFile(images / "diag.imz", imageBytes(10, 9));
+    writeBytes(images / "diag.imz", imageBytes(10, 9));
     sim->clearFrames();
     r = runAt({"upload-all", images.string()});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -631,7 +609,7 @@ TEST_F(CliTest, UploadAllGoesInThePagesOrderAndCountsAMissingFileAsAFailure) {
 
 TEST_F(CliTest, UploadFailuresNameTheFileAndWhy) {
     const std::string file = path("disk1.imz");
-    writeFile(file, imageBytes(3000, 1));
+    writeBytes(file, imageBytes(3000, 1));
 
     // Nothing to send: refused before the module is woken.
     startSim();
@@ -641,13 +619,13 @@ TEST_F(CliTest, UploadFailuresNameTheFileAndWhy) {
     expectOneLineFailure(runAt({"upload-all", path("empty")}), 1,
                          "orvanta: None of the image files (sys.imz ... logos.imz) is in \"" + path("empty") + "\"");
     expectOneLineFailure(runAt({"upload-all", file}), 1, "is not a folder; nothing was sent to the module.");
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
     // Found, but not a file the upload can read: the upload itself says so.
     CliResult r = runAt({"upload", "1", path("empty")});
     expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: empty (cannot be read: it is a folder).");
     EXPECT_TRUE(contains(r.out, "File empty cannot be read: it is a folder\n")) << r.out;
     // An empty file would leave the slot with zeros alone: refused, the slot keeps its image.
-    writeFile(path("nothing.imz"), {});
+    writeBytes(path("nothing.imz"), {});
     r = runAt({"upload", "1", path("nothing.imz")});
     expectOneLineFailure(r, 1, "orvanta: 1 of 1 image not written: nothing.imz (empty).");
     EXPECT_TRUE(contains(r.out, "File nothing.imz is empty: nothing was sent, and slot 1 keeps what it holds\n"))
@@ -687,11 +665,11 @@ Bytes heldDb(const sim::ModuleState& s) {
 TEST_F(CliTest, DbDownloadSavesTheModulesDatabase) {
     startSim();
     const std::string file = path("service.bin");
-    writeFile(file, Bytes{9, 9, 9});  // replaced
+    writeBytes(file, Bytes{9, 9, 9});  // replaced
     CliResult r = runAt({"db", "download", file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Downloaded the module's service database (5 items) to " + file + "\n");
-    EXPECT_EQ(contents(file), heldDb(state()));
+    EXPECT_EQ(readBytes(file), heldDb(state()));
     EXPECT_EQ(frames()[3], (Bytes{0xA6, 0x01, 66}));
     sim->stop();
 
@@ -700,13 +678,13 @@ TEST_F(CliTest, DbDownloadSavesTheModulesDatabase) {
     cut.shortBy[66] = 200;
     startSim(cut);
     const Bytes earlier{1, 2, 3};
-    writeFile(file, earlier);
+    writeBytes(file, earlier);
     r = runAt({"db", "download", file});
     expectOneLineFailure(r, 1,
                          "orvanta: Service database download stopped: the module sent 568 of 768 bytes, then nothing "
                          "for 5 seconds. \"" + file + "\" was not changed.");
-    EXPECT_EQ(contents(file), earlier);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing half-written beside it";
+    EXPECT_EQ(readBytes(file), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "nothing half-written beside it";
 }
 
 TEST_F(CliTest, DbUploadReplacesTheModulesDatabaseOnlyWhenAllowed) {
@@ -714,14 +692,14 @@ TEST_F(CliTest, DbUploadReplacesTheModulesDatabaseOnlyWhenAllowed) {
     const std::vector<transfer::db::ServiceItem> items{{"Oil", 15000, 0, 365}, {"Cabin filter", 20000, 10, 0}};
     const Bytes bytes = transfer::db::serialize(items);
     const std::string file = path("service.bin");
-    writeFile(file, bytes);
+    writeBytes(file, bytes);
     const Bytes before = heldDb(state());
 
     // No terminal, no --yes: refused before the module is woken.
     expectOneLineFailure(runAt({"db", "upload", file}), 1,
                          "orvanta: Nothing sent: there is no terminal to ask on; add --yes to erase the module's "
                          "service database and upload " + file + ".");
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
     // On a terminal: anything but yes cancels, and nothing is erased.
     {
         CliProcess p(at({"db", "upload", file}), true);
@@ -764,17 +742,17 @@ TEST_F(CliTest, DbUploadRefusesAFileThatIsNoDatabaseBeforeSendingAnything) {
     const Bytes before = heldDb(state());
     Bytes noMark = transfer::db::serialize({{"Oil", 15000, 0, 365}, {"Air", 30000, 0, 730}});
     noMark[128] ^= 0xFF;
-    writeFile(path("empty.bin"), {});
-    writeFile(path("odd.bin"), Bytes(130, 0));
-    writeFile(path("nomark.bin"), noMark);
-    writeFile(path("large.bin"), Bytes(transfer::db::kMaxFileSize + 1, 0));
+    writeBytes(path("empty.bin"), {});
+    writeBytes(path("odd.bin"), Bytes(130, 0));
+    writeBytes(path("nomark.bin"), noMark);
+    writeBytes(path("large.bin"), Bytes(transfer::db::kMaxFileSize + 1, 0));
     struct Case {
         std::string file;
         std::string message;
     };
     const Case cases[] = {
         {path("gone.bin"), "There is no file \"" + path("gone.bin") + "\". Nothing was sent to the module."},
-        {dir.string(), "Cannot open file \"" + dir.string() + "\". It is not a regular file. Nothing was sent"},
+        {dir.path().string(), "Cannot open file \"" + dir.path().string() + "\". It is not a regular file. Nothing was sent"},
         {path("large.bin"), "too large for a service database. Nothing was sent to the module."},
         {path("empty.bin"), "\"" + path("empty.bin") + "\" holds no service items; the module's database is not "
                             "erased for nothing. Nothing was sent to the module."},
@@ -787,7 +765,7 @@ TEST_F(CliTest, DbUploadRefusesAFileThatIsNoDatabaseBeforeSendingAnything) {
         SCOPED_TRACE(c.file);
         expectOneLineFailure(runAt({"db", "upload", c.file, "--yes"}), 1, c.message);
     }
-    EXPECT_TRUE(frames().empty());
+    EXPECT_TRUE(framesBeforeFence().empty());
     EXPECT_EQ(heldDb(state()), before);
     sim->stop();
 
@@ -795,7 +773,7 @@ TEST_F(CliTest, DbUploadRefusesAFileThatIsNoDatabaseBeforeSendingAnything) {
     sim::Faults badAck;
     badAck.badDbAck = true;
     startSim(badAck);
-    writeFile(path("two.bin"), transfer::db::serialize({{"Oil", 15000, 0, 365}, {"Air", 30000, 0, 730}}));
+    writeBytes(path("two.bin"), transfer::db::serialize({{"Oil", 15000, 0, 365}, {"Air", 30000, 0, 730}}));
     expectOneLineFailure(runAt({"db", "upload", path("two.bin"), "--yes"}), 1,
                          "orvanta: Service database upload stopped: the module answered 0x00 instead of 0x46 to "
                          "record 1. The module took 0 of 2 records; upload again to give it the whole database.");
@@ -806,10 +784,10 @@ TEST_F(CliTest, InterruptedTransfersSendTheExitFrameAndLeaveFilesWhole) {
     sim::Faults slow;
     slow.delayMs = 150;
     startSim(slow);
-    writeFile(path("sys.imz"), imageBytes(40 * 1024, 5));
+    writeBytes(path("sys.imz"), imageBytes(40 * 1024, 5));
     {
         CliProcess p(at({"upload", "0", path("sys.imz")}));
-        ASSERT_TRUE(waitUntil([&] { return state().imageChunks[0] >= 2; }, 8000));
+        ASSERT_TRUE(eventually([&] { return state().imageChunks[0] >= 2; }, 8000));
         p.signal(SIGINT);
         const CliResult r = p.finish();
         expectOneLineFailure(r, 130, "orvanta: Interrupted while writing sys.imz: slot 0 holds only part of it.");
@@ -820,13 +798,13 @@ TEST_F(CliTest, InterruptedTransfersSendTheExitFrameAndLeaveFilesWhole) {
     sim->stop();
 
     // Ctrl-C in the middle of a database upload: the module's database is said to be partial.
-    writeFile(path("service.bin"), transfer::db::serialize(std::vector<transfer::db::ServiceItem>(40, {"Oil", 1, 0, 0})));
+    writeBytes(path("service.bin"), transfer::db::serialize(std::vector<transfer::db::ServiceItem>(40, {"Oil", 1, 0, 0})));
     {
         sim::Faults slowDb;
         slowDb.delayMs = 150;
         startSim(slowDb);
         CliProcess p(at({"db", "upload", path("service.bin"), "--yes"}));
-        ASSERT_TRUE(waitUntil([&] { return state().serviceDb.size() == 2; }, 8000));
+        ASSERT_TRUE(eventually([&] { return state().serviceDb.size() == 2; }, 8000));
         p.signal(SIGTERM);
         const CliResult r = p.finish();
         expectOneLineFailure(r, 143, "orvanta: Interrupted during the upload: the module's service database may hold "
@@ -840,14 +818,14 @@ TEST_F(CliTest, InterruptedTransfersSendTheExitFrameAndLeaveFilesWhole) {
     noDb.noReply.insert(connection::cmd::DownloadDb);
     startSim(noDb);
     const Bytes earlier{1, 2, 3};
-    writeFile(path("service.bin"), earlier);
+    writeBytes(path("service.bin"), earlier);
     CliProcess p(at({"db", "download", path("service.bin")}));
     ASSERT_TRUE(sim->waitForFrames(4, 8000));
     p.signal(SIGINT);
     const CliResult r = p.finish();
     expectOneLineFailure(r, 130, "orvanta: Interrupted.");
     EXPECT_TRUE(exitFrameArrives());
-    EXPECT_EQ(contents(path("service.bin")), earlier);
+    EXPECT_EQ(readBytes(path("service.bin")), earlier);
 }
 
 TEST(ConfigChanges, OddBytesAreNamedAndNothingDiffersUnmentioned) {

@@ -11,7 +11,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/cli/CliProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/Program.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/kit/FileChooser.h"
 #include "ui/widgets/Editors.h"
@@ -21,15 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readBytes;
 
 TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
-    std::string tmpl = (fs::temp_directory_path() / "orvanta-cli-window-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
+    const test::ScratchDir dir;
     const std::string cliFile = (dir / "cli.cfg78").string(), windowFile = (dir / "window.cfg78").string();
 
     test::WindowHarness h;
@@ -45,8 +41,7 @@ TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
     const test::CliResult backup = test::runCli({"backup", cliFile, "--port", port});
     ASSERT_EQ(backup.status, 0) << backup.err;
     ASSERT_TRUE(h.connect());  // the pages appear once a port has opened
-    h.click("Button3");
-    ASSERT_TRUE(test::WindowHarness::waitFor([&] { return !h.window().loop().Running(); }));
+    h.disconnect();
     h.window().session().SysRecord = records::SysRecord{};
     h.find<QLineEdit>("Edit17")->setText(QString::fromStdString(cliFile));
     h.click("BitBtn75");
@@ -59,7 +54,7 @@ TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
     ui::openFileChooser() = [&](QWidget*, const ui::OpenDialogSettings&) { return QString::fromStdString(windowFile); };
     h.click("BitBtn76");
     ui::openFileChooser() = chooser;
-    EXPECT_EQ(contents(windowFile), contents(cliFile));
+    EXPECT_EQ(readBytes(windowFile), readBytes(cliFile));
     h.sim().withState([](sim::ModuleState& s) { s.sys = sim::ModuleState::factorySys(s.sys); });
     const test::CliResult restore = test::runCli({"restore", windowFile, "--yes", "--port", port});
     ASSERT_EQ(restore.status, 0) << restore.err;
@@ -69,13 +64,10 @@ TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
         h.sim().withState([&](sim::ModuleState& s) { restored = s.sys == car; });
         return restored;
     }));
-    fs::remove_all(dir);
 }
 
 TEST(CliAndWindow, ADownloadedServiceDatabaseIsTheWindowsToBin) {
-    std::string tmpl = (fs::temp_directory_path() / "orvanta-cli-window-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    const fs::path dir = tmpl;
+    const test::ScratchDir dir;
     const std::string cliFile = (dir / "service.bin").string();
 
     test::WindowHarness h;
@@ -89,9 +81,8 @@ TEST(CliAndWindow, ADownloadedServiceDatabaseIsTheWindowsToBin) {
     ASSERT_TRUE(test::WindowHarness::waitFor([&] {
         return fs::exists(toBin) && h.window().session().request.ConnState == connection::kIdleState;
     }));
-    EXPECT_EQ(contents(toBin), contents(cliFile));
-    EXPECT_EQ(contents(cliFile).size(), 4u * 128);
-    fs::remove_all(dir);
+    EXPECT_EQ(readBytes(toBin), readBytes(cliFile));
+    EXPECT_EQ(readBytes(cliFile).size(), 4u * 128);
 }
 
 }  // namespace

@@ -9,16 +9,11 @@ using namespace orvanta;
 
 namespace {
 
-struct Quiet : connection::LoopObserver {
-    void statusText(int, const std::string&) override {}
-    void errorRaised(const std::string&) override {}
-};
-
 TEST(ExchangeBaseline, AByteRightBehindThePurgeIsCountedAsReadWillDeliverIt) {
     test::FakePort port;
     test::ManualScheduler clock;
     connection::Session session;
-    Quiet quiet;
+    test::QuietObserver quiet;
     connection::ConnectionLoop loop(port, clock, session, quiet);
     port.SetActive(true);
     port.feed({0x11, 0x22});          // stale, purged

@@ -714,7 +714,9 @@ TEST_F(LoopTest, AnExchangeCutShortIsToldHowAndTheLoopGoesIdle) {
         clock.advance(10000);
         EXPECT_EQ(expired, 0) << "the wait went with the exchange";
         EXPECT_NE(state(), 701);
-        if (c.told != Cut::Disconnected || loop.Running()) EXPECT_EQ(rec.panels[4], std::to_string(state()));
+        if (c.told != Cut::Disconnected || loop.Running()) {
+            EXPECT_EQ(rec.panels[4], std::to_string(state()));
+        }
     }
     // Posted but not yet performed, it is told too.
     connectAndGreet();

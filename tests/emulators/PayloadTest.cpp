@@ -5,18 +5,15 @@
 
 #include "connection/Frames.h"
 #include "emulators/Emulators.h"
+#include "tests/support/Bytes.h"
 
 using namespace orvanta;
 using namespace orvanta::emulators;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <size_t N>
-Bytes bytes(const std::array<uint8_t, N>& a) {
-    return Bytes(a.begin(), a.end());
-}
+using orvanta::test::Bytes;
+using orvanta::test::bytesOf;
 
 TEST(ParkingPayload, StartValuesGiveTheFullFrame) {
     auto frame = connection::commandFrame(cmd::Parking, parkingPayload(ParkingInput{}));
@@ -31,7 +28,7 @@ TEST(ParkingPayload, EveryEditorLandsInItsBytes) {
     in.repeated = 9;
     in.reverse = 0;
     in.bus = ParkingBus::KLine;
-    EXPECT_EQ(bytes(parkingPayload(in)),
+    EXPECT_EQ(bytesOf(parkingPayload(in)),
               (Bytes{1, 2, 3, 4, 9, 9, 9, 0x00, 1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00}));
     in.reverse = 1;
     in.bus = ParkingBus::Can;
@@ -55,7 +52,7 @@ TEST(AirSuspensionPayload, ValuesFollowTheItemCaptions) {
     for (const Case& c : cases) {
         auto p = airSuspensionPayload(c.chosen);
         ASSERT_TRUE(p.has_value());
-        EXPECT_EQ(bytes(*p), c.payload);
+        EXPECT_EQ(bytesOf(*p), c.payload);
     }
     // Each caption begins with the hexadecimal value it sends (the Cyrillic "С" reads as C).
     for (const AirGroup& g : airSuspensionGroups()) {

@@ -19,8 +19,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/WindowHarness.h"
 #include "records/Coding.h"
+#include "tests/support/ChooserAnswer.h"
+#include "tests/support/QtFiles.h"
+#include "tests/support/WindowHarness.h"
 #include "transfer/ServiceDb.h"
 #include "ui/kit/FileChooser.h"
 
@@ -49,7 +51,7 @@ enum class Outcome {
     Works,       // the exchange completes as without the fault
     Told,        // the words given appear in status panel 1 or an error box
     Unnoticed,   // the protocol carries nothing that would show the fault (why is given)
-    NotApplicable,
+    NotApplicable,  // the combination does not exist (why is given): no cell is made of it
 };
 struct Expect {
     Outcome outcome;
@@ -183,23 +185,10 @@ constexpr qint64 kStallLimitMs = 100;
 qint64 gWorstStall = 0;
 std::string gWorstCell;
 
-Bytes readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
-}
-void writeFile(const QString& path, const Bytes& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-}
+using test::readBytes;
+using test::writeBytes;
 
-Bytes imageBytes() {
-    Bytes b(3000);
-    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 13 + 5 + (i >> 8));
-    return b;
-}
+Bytes imageBytes() { return test::pattern(3000, 5); }
 
 class FaultCell : public ::testing::TestWithParam<std::tuple<int, Fault>> {
 protected:
@@ -213,40 +202,24 @@ protected:
         dbPath_ = files_.filePath("to.bin");
         imagePath_ = files_.filePath("disk1.imz");
         backupPath_ = files_.filePath("Config.Cfg");
-        writeFile(dbPath_, db::serialize({{"Engine oil", 15000, 250, 365}, {"Brake fluid", 60000, 0, 730},
+        writeBytes(dbPath_, db::serialize({{"Engine oil", 15000, 250, 365}, {"Brake fluid", 60000, 0, 730},
                                           {"Timing belt", 90000, 0, 0}}));
-        writeFile(imagePath_, imageBytes());
-        writeFile(backupPath_, Bytes(52, 0x5A));
-        dbBefore_ = readFile(dbPath_);
+        writeBytes(imagePath_, imageBytes());
+        writeBytes(backupPath_, Bytes(52, 0x5A));
+        dbBefore_ = readBytes(dbPath_);
         h_ = std::make_unique<WindowHarness>(sim::Faults{}, std::move(o), true);
-        savedChooser_ = ui::openFileChooser();
-        ui::openFileChooser() = [this](QWidget*, const ui::OpenDialogSettings&) { return imagePath_; };
+        chooser_ = std::make_unique<test::ChooserAnswer>(imagePath_);
     }
     void TearDown() override {
-        ui::openFileChooser() = savedChooser_;
+        chooser_.reset();
         h_.reset();
     }
 
     WindowHarness& h() { return *h_; }
-    bool idle() { return h().window().session().request.ConnState == connection::kIdleState; }
 
-    QString errors() {
-        QString all;
-        for (QMessageBox* b : h().window().findChildren<QMessageBox*>("ErrorBox")) all += b->text() + "\n";
-        return all;
-    }
+    QString errors() { return h().errors().join("\n"); }
     bool toldUser(const QString& words) {
         return h().window().statusText(1).contains(words) || errors().contains(words);
-    }
-    void closeErrors() {
-        for (QMessageBox* b : h().window().findChildren<QMessageBox*>("ErrorBox")) delete b;
-    }
-    void showTab(const char* page) {
-        auto* pages = h().find<QTabWidget>("cxPageControl1");
-        QWidget* w = h().find<QWidget>(page);
-        ASSERT_TRUE(pages && w);
-        while (w && pages->indexOf(w) < 0) w = w->parentWidget();
-        if (w) pages->setCurrentWidget(w);
     }
 
     // Starts the exchange as the user would.
@@ -262,11 +235,11 @@ protected:
             h().click("BitBtn13");
             break;
         case Exchange::DbDownload:
-            showTab("TabSheet18");
+            h().showPageOf("TabSheet18");
             h().click("BitBtn54");
             break;
         case Exchange::DbUpload:
-            showTab("TabSheet18");
+            h().showPageOf("TabSheet18");
             h().click("BitBtn63");
             h().answerConfirmation(QMessageBox::Yes);
             break;
@@ -275,7 +248,7 @@ protected:
 
     // The exchange ended as it does without faults.
     bool worked() {
-        if (!idle()) return false;
+        if (!h().idle()) return false;
         switch (row().exchange) {
         case Exchange::Handshake:
         case Exchange::ConfigRead: return shown_ > 0;
@@ -302,7 +275,7 @@ protected:
             h().sim().withState([&](sim::ModuleState& s) {
                 for (const auto& r : s.serviceDb) module.insert(module.end(), r.begin(), r.end());
             });
-            return h().window().statusText(1).startsWith("Downloaded ") && readFile(dbPath_) == module;
+            return h().window().statusText(1).startsWith("Downloaded ") && readBytes(dbPath_) == module;
         }
         case Exchange::DbUpload: {
             size_t records = 0;
@@ -316,10 +289,10 @@ protected:
     // No file the tool keeps is damaged: each is as it was, or (a download that worked)
     // the module's database whole.
     void checkFiles(bool downloadWorked) {
-        EXPECT_EQ(readFile(imagePath_), imageBytes()) << "the image file is never written";
-        EXPECT_EQ(readFile(backupPath_), Bytes(52, 0x5A)) << "the backup is written only by its own button";
+        EXPECT_EQ(readBytes(imagePath_), imageBytes()) << "the image file is never written";
+        EXPECT_EQ(readBytes(backupPath_), Bytes(52, 0x5A)) << "the backup is written only by its own button";
         if (!downloadWorked) {
-            EXPECT_EQ(readFile(dbPath_), dbBefore_) << "to.bin unchanged";
+            EXPECT_EQ(readBytes(dbPath_), dbBefore_) << "to.bin unchanged";
         }
         EXPECT_TRUE(QDir(files_.path()).entryList({".to.bin*"}, QDir::Files | QDir::Hidden).isEmpty())
             << "no half-written copy left beside to.bin";
@@ -329,14 +302,14 @@ protected:
     QString dbPath_, imagePath_, backupPath_;
     Bytes dbBefore_;
     std::unique_ptr<WindowHarness> h_;
-    ui::OpenFileChooser savedChooser_;
+    std::unique_ptr<test::ChooserAnswer> chooser_;
     int shown_ = 0;
 };
 
 TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
     const Expect expect = row().cells[static_cast<int>(fault())];
     const std::string cell = std::string(name(row().exchange)) + " x " + name(fault());
-    if (expect.outcome == Outcome::NotApplicable) GTEST_SKIP() << cell << ": " << expect.words;
+    ASSERT_NE(expect.outcome, Outcome::NotApplicable) << cell << " is not a cell: " << expect.words;
 
     QObject::connect(&h().window(), &ui::TForm3::configurationShown, [this] { ++shown_; });
     const sim::Faults faults = faultsFor(row(), fault());
@@ -362,19 +335,19 @@ TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
         break;
     case Outcome::Unnoticed:
         // Let the exchange run its course.
-        WindowHarness::waitFor([&] { return idle() && (row().exchange != Exchange::Handshake || shown_ > 0); }, 5000);
+        WindowHarness::waitFor([&] { return h().idle() && (row().exchange != Exchange::Handshake || shown_ > 0); }, 5000);
         QTest::qWait(300);
         break;
-    case Outcome::NotApplicable: break;
+    case Outcome::NotApplicable: break;  // not instantiated
     }
     const bool downloadWorked = row().exchange == Exchange::DbDownload && expect.outcome == Outcome::Works;
     checkFiles(downloadWorked);
     if (row().exchange == Exchange::ImageUpload && fault() != Fault::HangUp) {
-        EXPECT_TRUE(WindowHarness::waitFor([&] { return idle(); }, 8000)) << cell << ": the upload ended";
+        EXPECT_TRUE(WindowHarness::waitFor([&] { return h().idle(); }, 8000)) << cell << ": the upload ended";
     }
 
     // The same exchange, without the fault, in the same window.
-    closeErrors();
+    h().takeErrors();
     if (fault() == Fault::HangUp) {
         EXPECT_TRUE(WindowHarness::waitFor([&] { return !h().window().comm().Active(); }, 5000));
         h().restartSim();
@@ -385,7 +358,7 @@ TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
         h().sim().setFaults({});
     }
     // Nothing of the first attempt may pass for the second.
-    writeFile(dbPath_, dbBefore_);
+    writeBytes(dbPath_, dbBefore_);
     shown_ = 0;
     h().window().session().RxRecord.fill(0);
     h().sim().clearFrames();
@@ -412,12 +385,18 @@ std::string cellName(const ::testing::TestParamInfo<std::tuple<int, Fault>>& inf
     return std::string(name(kMatrix[std::get<0>(info.param)].exchange)) + "_" + name(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, FaultCell,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kMatrix))),
-                                            ::testing::Values(Fault::Silent, Fault::NoReply, Fault::Short,
-                                                              Fault::Garbage, Fault::Split, Fault::WrongAck,
-                                                              Fault::HangUp)),
-                         cellName);
+// Every cell of the table but those marked na(): a wrong acknowledgement needs a reply
+// that carries one, so only the image upload and the database upload have that fault.
+std::vector<std::tuple<int, Fault>> applicableCells() {
+    std::vector<std::tuple<int, Fault>> cells;
+    for (int r = 0; r < static_cast<int>(std::size(kMatrix)); ++r)
+        for (Fault f : {Fault::Silent, Fault::NoReply, Fault::Short, Fault::Garbage, Fault::Split, Fault::WrongAck,
+                        Fault::HangUp})
+            if (kMatrix[r].cells[static_cast<int>(f)].outcome != Outcome::NotApplicable) cells.emplace_back(r, f);
+    return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, FaultCell, ::testing::ValuesIn(applicableCells()), cellName);
 
 // Prints the worst stall of the cells this process ran (ctest runs one cell a process).
 class WorstStall : public ::testing::Environment {

@@ -20,6 +20,7 @@
 
 #include "records/Desktop.h"
 #include "records/SysBackup.h"
+#include "tests/support/Files.h"
 #include "transfer/ServiceDb.h"
 
 using namespace orvanta;
@@ -84,11 +85,6 @@ const FileKind kKinds[] = {
      }},
 };
 
-Bytes readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(FileSafety, AWriterKilledAtRandomLeavesTheOldFileOrTheNewOneWhole) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -123,7 +119,7 @@ TEST(FileSafety, AWriterKilledAtRandomLeavesTheOldFileOrTheNewOneWhole) {
             ::waitpid(child, &status, 0);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer died by itself";
 
-            const Bytes bytes = readAll(path);
+            const Bytes bytes = test::readBytes(path);
             const std::optional<uint32_t> v = kind.versionOf(bytes);
             ASSERT_TRUE(v.has_value()) << "round " << round << ": " << bytes.size() << " bytes that are no version whole";
             EXPECT_GE(*v, seen) << "an older version came back";

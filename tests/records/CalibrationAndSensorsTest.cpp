@@ -8,28 +8,20 @@
 
 #include "records/Calibration.h"
 #include "records/SensorInputs.h"
+#include "tests/support/Bytes.h"
 
 using namespace orvanta::records;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <size_t N>
-Bytes bytes(const std::array<uint8_t, N>& a) {
-    return Bytes(a.begin(), a.end());
-}
-
-Bytes repeat(Bytes unit, size_t times) {
-    Bytes out;
-    for (size_t i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
-    return out;
-}
+using orvanta::test::Bytes;
+using orvanta::test::bytesOf;
+using orvanta::test::repeat;
 
 TEST(CalibrationRecord, PairsPackInRecordOrderLowByteFirst) {
     calibration::CalibrationRecord r{};
     calibration::pack(calibration::CalibrationEditors{}, r);
-    EXPECT_EQ(bytes(r), repeat({0x64, 0x00}, 16));
+    EXPECT_EQ(bytesOf(r), repeat({0x64, 0x00}, 16));
 
     calibration::CalibrationEditors e;
     e.pairs[0] = {700, 50};   // torque
@@ -84,7 +76,7 @@ TEST(SensorInputRecord, StartValuesPackToTheModulesLayout) {
     sensors::SensorInputRecord r;
     r.fill(0xEE);
     sensors::pack(sensors::SensorInputEditors{}, r);
-    EXPECT_EQ(bytes(r), (Bytes{0x00, 0x05, 0xF0, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x0A,
+    EXPECT_EQ(bytesOf(r), (Bytes{0x00, 0x05, 0xF0, 0x00, 0x00, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x0A,
                                0xD7, 0xA3, 0x3B, 0x0A, 0xD7, 0xA3, 0x3B, 0x0A, 0xD7, 0xA3, 0x3B}));
     EXPECT_EQ(sensors::unpack(r), sensors::SensorInputEditors{});
 }
@@ -98,7 +90,7 @@ TEST(SensorInputRecord, FieldsPackAndComeBack) {
     e.coefficients = {-1500, 100000, -100000};
     sensors::SensorInputRecord r{};
     sensors::pack(e, r);
-    EXPECT_EQ(bytes(r), (Bytes{0x05, 0x0F, 0xA0, 0x86, 0x01, 0x00, 0xEE, 0x03, 0x00, 0x00, 0x00,
+    EXPECT_EQ(bytesOf(r), (Bytes{0x05, 0x0F, 0xA0, 0x86, 0x01, 0x00, 0xEE, 0x03, 0x00, 0x00, 0x00,
                                0x00, 0xC0, 0xBF, 0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0xC8, 0xC2}));
     EXPECT_EQ(sensors::unpack(r), e);
     EXPECT_TRUE(sensors::unfitCoefficients(r).empty());

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "records/Coding.h"
+#include "tests/support/Records.h"
 
 using namespace orvanta::records;
 using coding::CodingEditors;
@@ -12,10 +13,7 @@ using coding::CodingRecord;
 
 namespace {
 
-// A record as a module sends it: every field in use, marked values in the bytes no
-// editor covers.
-constexpr CodingRecord kModuleRecord{0x95, 120, 0x42, 18, 35, 0xA5, 0x5A, 0x79, 0xC3,
-                                     0x52, 0x55, 0x42, 0x5B, 0x00, 0x3C, 0xC3};
+using orvanta::test::kCodingRecord;
 
 CodingEditors shown(const CodingRecord& r) { return coding::limitToEditors(coding::unpack(r)); }
 
@@ -27,7 +25,7 @@ bool flag(const CodingEditors& e, std::string_view editor) {
 }
 
 TEST(CodingRecord, EditorsShowingAModuleRecordPackItBackUnchanged) {
-    const CodingEditors e = shown(kModuleRecord);
+    const CodingEditors e = shown(kCodingRecord);
     EXPECT_EQ(e.speedLimit, 120);
     EXPECT_EQ(e.breakMinutes, 180);
     EXPECT_EQ(e.breakKm, 350);
@@ -49,9 +47,9 @@ TEST(CodingRecord, EditorsShowingAModuleRecordPackItBackUnchanged) {
     EXPECT_FALSE(flag(e, "CheckBox54")) << "byte 11 bit 4";
 
     // Bytes 5, 6, 14 and 15 are not the editors': packing leaves what was read.
-    CodingRecord packed = kModuleRecord;
+    CodingRecord packed = kCodingRecord;
     coding::pack(e, packed);
-    EXPECT_EQ(packed, kModuleRecord);
+    EXPECT_EQ(packed, kCodingRecord);
 }
 
 TEST(CodingRecord, EachEditorPacksIntoItsByteWithItsEncoding) {
@@ -124,7 +122,7 @@ TEST(CodingRecord, RepliesTheEditorsCannotShowAsSent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CodingRecord r = kModuleRecord;
+        CodingRecord r = kCodingRecord;
         r[c.offset] = c.value;
         c.check(shown(r));
     }

@@ -14,8 +14,10 @@
 #include <iterator>
 
 #include "records/SysBackup.h"
+#include "tests/support/Files.h"
 
 using namespace orvanta::records;
+namespace test = orvanta::test;
 namespace fs = std::filesystem;
 
 // This program's own umask(): counts the calls and passes them on. The umask is the
@@ -31,28 +33,17 @@ namespace {
 
 class BackupFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "orvanta-backup-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     static SysRecord pattern(uint8_t seed) {
         SysRecord r{};
         for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>(seed + i * 7);
         return r;
     }
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     static void write(const fs::path& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    size_t filesIn() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+    size_t filesIn() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), {})); }
 
-    fs::path dir;
+    test::ScratchDir dir;
 };
 
 TEST_F(BackupFile, SavedRecordLoadsBackWhole) {
@@ -141,9 +132,9 @@ TEST_F(BackupFile, FailuresNameTheFileAndTheReason) {
     };
     const Case cases[] = {
         {[&] { loadSysBackup(missing, r); }, "Cannot open file \"" + missing + "\". No such file or directory"},
-        {[&] { loadSysBackup(dir.string(), r); }, "Cannot open file \"" + dir.string() + "\". Is a directory"},
+        {[&] { loadSysBackup(dir.path().string(), r); }, "Cannot open file \"" + dir.path().string() + "\". Is a directory"},
         {[&] { saveSysBackup(noFolder, r); }, "Cannot create file \"" + noFolder + "\". No such file or directory"},
-        {[&] { saveSysBackup(dir.string(), r); }, "Cannot create file \"" + dir.string() + "\". Is a directory"},
+        {[&] { saveSysBackup(dir.path().string(), r); }, "Cannot create file \"" + dir.path().string() + "\". Is a directory"},
     };
     for (const Case& c : cases) {
         try {
@@ -162,20 +153,13 @@ TEST_F(BackupFile, AWriteFailingHalfWayLeavesTheEarlierBackupWhole) {
     saveSysBackup(p.string(), pattern(4));
 
     // A file size limit below 52 bytes makes the write stop after 10 bytes.
-    struct rlimit old {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 10;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     try {
+        test::FileSizeLimit small(10);
         saveSysBackup(p.string(), pattern(77));
     } catch (const BackupFileError& e) {
         message = e.what();
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(message, "Cannot create file \"" + p.string() + "\". File too large");
     SysRecord r{};

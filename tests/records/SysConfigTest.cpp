@@ -8,20 +8,17 @@
 #include "records/Convert.h"
 #include "records/EditorRules.h"
 #include "records/SysConfig.h"
+#include "tests/support/Records.h"
 
 using namespace orvanta::records;
 using sys::SysEditors;
 
 namespace {
 
-// A record as a module sends it, with marked values in the bytes no editor covers.
+// A record as a module sends it: the marked record with these values in the editors' bytes.
 SysRecord moduleRecord() {
-    SysRecord r{};
-    const uint32_t serial = 712345;
-    for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
-    r[4] = 78;
+    SysRecord r = orvanta::test::markedSysRecord();
     r[5] = 160;  // LCD type 16, comfort CAN item 0
-    r[6] = r[7] = r[17] = 1;
     r[8] = 2;
     r[9] = 0x05;
     r[10] = 0x80 | 0x01 | 0x20;  // left door, miles, consumption 2
@@ -30,26 +27,15 @@ SysRecord moduleRecord() {
     r[13] = 85;
     r[14] = 1;
     r[15] = 2;
-    r[16] = 3;
     r[18] = 15;
-    r[19] = 0x5A;
     r[20] = 11;
     r[21] = 10;
-    r[22] = 27;
-    r[23] = 115;
-    r[24] = 118;
-    r[25] = 61;
-    r[26] = 0x33;
-    r[27] = 1;
     r[28] = 3;
     r[29] = 11;
-    for (int i = 30; i < 38; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(0x90 + i);
     r[38] = 7;
     r[39] = 161;
     r[40] = 3;
-    r[41] = 85;
     r[42] = 85;
-    for (int i = 43; i < 52; ++i) r[static_cast<size_t>(i)] = static_cast<uint8_t>(0xC0 + i);
     return r;
 }
 

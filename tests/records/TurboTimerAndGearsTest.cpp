@@ -5,23 +5,20 @@
 
 #include "records/Gears.h"
 #include "records/TurboTimer.h"
+#include "tests/support/Bytes.h"
 
 using namespace orvanta::records;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <size_t N>
-Bytes bytes(const std::array<uint8_t, N>& a) {
-    return Bytes(a.begin(), a.end());
-}
+using orvanta::test::Bytes;
+using orvanta::test::bytesOf;
 
 TEST(TurboTimerRecord, StartValuesPackToTheModulesLayout) {
     turbo::TurboTimerRecord r;
     r.fill(0xEE);
     turbo::pack(turbo::TurboTimerEditors{}, r);
-    EXPECT_EQ(bytes(r), (Bytes{0x5A, 0x00, 0x5A, 0x00, 0x00, 0x00, 0x2C, 0x01, 0x5A, 0x00,
+    EXPECT_EQ(bytesOf(r), (Bytes{0x5A, 0x00, 0x5A, 0x00, 0x00, 0x00, 0x2C, 0x01, 0x5A, 0x00,
                                0x00, 0x00, 0xDC, 0x05, 0x58, 0x02, 0xDC, 0x05, 0x58, 0x02}));
 }
 
@@ -32,7 +29,7 @@ TEST(TurboTimerRecord, EveryFieldPacksAndComesBack) {
     e.options = {true, false, false, true};
     turbo::TurboTimerRecord r{};
     turbo::pack(e, r);
-    EXPECT_EQ(bytes(r), (Bytes{0x2C, 0x01, 0x64, 0x00, 0x01, 0x01, 0xB0, 0x04, 0x32, 0x00,
+    EXPECT_EQ(bytesOf(r), (Bytes{0x2C, 0x01, 0x64, 0x00, 0x01, 0x01, 0xB0, 0x04, 0x32, 0x00,
                                0x01, 0x02, 0xD0, 0x07, 0xE8, 0x03, 0x4C, 0x04, 0x90, 0x01}));
     EXPECT_EQ(turbo::unpack(r), e);
 }
@@ -94,8 +91,8 @@ TEST(GearRatios, SaveCarriesEachRatioWithAZeroByteAndTheReplyHasSixBytes) {
     e.ratios[5] = 200;
     gears::GearRatioRecord r{};
     gears::pack(e, r);
-    EXPECT_EQ(bytes(r), (Bytes{90, 60, 40, 33, 28, 200}));
-    EXPECT_EQ(bytes(gears::savePayload(r)), (Bytes{0x5A, 0, 0x3C, 0, 0x28, 0, 0x21, 0, 0x1C, 0, 0xC8, 0}));
+    EXPECT_EQ(bytesOf(r), (Bytes{90, 60, 40, 33, 28, 200}));
+    EXPECT_EQ(bytesOf(gears::savePayload(r)), (Bytes{0x5A, 0, 0x3C, 0, 0x28, 0, 0x21, 0, 0x1C, 0, 0xC8, 0}));
 
     // A reply is taken as it is; the editors hold 0 and 255 within 1..200.
     const gears::GearRatioRecord reply{0, 255, 91, 61, 1, 200};

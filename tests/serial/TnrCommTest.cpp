@@ -16,26 +16,17 @@
 #include "serial/linux/AccessHint.h"
 #include "serial/linux/Termios2.h"
 #include "tests/serial/ScriptedDevice.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/NoPorts.h"
 
 using namespace orvanta::serial;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-bool eventually(const std::function<bool()>& pred, int ms = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return pred();
-}
-
-class NoPorts : public PortSource {
-public:
-    std::vector<FoundPort> enumerate() override { return {}; }
-};
+using orvanta::test::eventually;
+using orvanta::test::NoPorts;
 
 // A pty pair; the component opens the slave by path, the test talks through the master.
 class Pty {
@@ -462,18 +453,13 @@ namespace {
 using orvanta::test::ScriptedDevice;
 using namespace std::chrono_literals;
 
-struct QuietObserver : orvanta::connection::LoopObserver {
-    void statusText(int, const std::string&) override {}
-    void errorRaised(const std::string&) override {}
-};
-
 TEST(TnrComm, DisconnectOnAStalledLineReturnsWithinItsDeadlineAndSendsNoHalfFrame) {
     auto line = std::make_shared<ScriptedDevice::Line>();
     line->leavePerLook = 0;  // nothing leaves: an adapter that hangs, a peer out of range
     TnrComm comm(std::make_unique<ScriptedDevice>(line), std::make_unique<NoPorts>());
     orvanta::test::ManualScheduler clock;
     orvanta::connection::Session session;
-    QuietObserver observer;
+    orvanta::test::QuietObserver observer;
     orvanta::connection::ConnectionLoop loop(comm, clock, session, observer);
     loop.Connect([] { return LineSettings{921600, 8, Parity::None, StopBits::Two, StreamProtocol::None}; });
     clock.run();

@@ -3,15 +3,18 @@
 #include <deque>
 #include <map>
 
+#include "connection/ConnectionLoop.h"
 #include "connection/Scheduler.h"
-
-namespace orvanta::connection {
-class ConnectionLoop;
-}
 
 namespace orvanta::test {
 
 class FakePort;
+
+// An observer that shows nothing, for tests that look at the port and the states only.
+struct QuietObserver : connection::LoopObserver {
+    void statusText(int, const std::string&) override {}
+    void errorRaised(const std::string&) override {}
+};
 
 class ManualScheduler : public connection::Scheduler {
 public:

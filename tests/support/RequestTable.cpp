@@ -8,23 +8,6 @@
 
 namespace orvanta::test {
 
-Bytes withPayload(Bytes head, const Bytes& payload) {
-    head.insert(head.end(), payload.begin(), payload.end());
-    return head;
-}
-
-Bytes repeat(const Bytes& unit, size_t times) {
-    Bytes out;
-    for (size_t i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
-    return out;
-}
-
-void settle(WindowHarness& h) {
-    auto& loop = h.window().loop();
-    WindowHarness::waitFor([&] { return !loop.Running() || loop.session().request.ConnState == connection::kIdleState; },
-                           5000);
-}
-
 void expectRequest(WindowHarness& h, const RequestControl& c) {
     SCOPED_TRACE(c.name);
     auto* b = h.find<QAbstractButton>(c.name);
@@ -44,7 +27,7 @@ void expectRequest(WindowHarness& h, const RequestControl& c) {
         h.mark();
         b->click();
         EXPECT_EQ(rq.ConnState, before);
-        EXPECT_TRUE(h.framesAfter(0).empty());
+        EXPECT_TRUE(h.framesBeforeFence().empty());
         return;
     }
     ASSERT_TRUE(performed) << "state " << c.request.state << " has no action: the control would do nothing";
@@ -55,7 +38,7 @@ void expectRequest(WindowHarness& h, const RequestControl& c) {
         b->click();
         EXPECT_FALSE(h.answerConfirmation(QMessageBox::Cancel).isEmpty()) << "asks first";
         EXPECT_EQ(rq.ConnState, before);
-        EXPECT_TRUE(h.framesAfter(100).empty()) << "Cancel sends nothing";
+        EXPECT_TRUE(h.framesBeforeFence().empty()) << "Cancel sends nothing";
         h.mark();
         b->click();
         EXPECT_FALSE(h.answerConfirmation(QMessageBox::Yes).isEmpty());
@@ -70,7 +53,7 @@ void expectRequest(WindowHarness& h, const RequestControl& c) {
     }
     const Bytes got = h.nextFrame();
     EXPECT_EQ(hex(got), hex(*c.frame));
-    settle(h);
+    h.settle();
 }
 
 }  // namespace orvanta::test

@@ -21,14 +21,8 @@ struct RequestControl {
     bool asks = false;
 };
 
-Bytes withPayload(Bytes head, const Bytes& payload);
-Bytes repeat(const Bytes& unit, size_t times);
-
 // Clicks the control and checks what it posts and sends. A control whose state the
 // loop does not perform fails here unless its row says it is not available yet.
 void expectRequest(WindowHarness& h, const RequestControl& c);
-
-// Waits until the loop is idle again (or the connection ended).
-void settle(WindowHarness& h);
 
 }  // namespace orvanta::test

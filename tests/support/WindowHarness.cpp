@@ -1,20 +1,24 @@
 #include "tests/support/WindowHarness.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
-
-#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "connection/Frames.h"
+#include "connection/Requests.h"
+#include "tests/support/ModuleSide.h"
+#include "ui/widgets/Editors.h"
+#include "ui/widgets/RadioGroup.h"
 
 namespace orvanta::test {
-
-std::string hex(const Bytes& b) { return connection::hexBytes(b); }
 
 WindowHarness::WindowHarness(const sim::Faults& faults, ui::WindowOptions options, bool viaLink) {
     if (options.dataFolder.isEmpty()) {
@@ -58,10 +62,47 @@ bool WindowHarness::connect(int timeoutMs) {
     return ok;
 }
 
+void WindowHarness::disconnect() {
+    click("Button3");
+    EXPECT_TRUE(waitFor([&] { return !window_->loop().Running(); })) << "the connection did not end";
+}
+
+ui::SpinEdit* WindowHarness::spin(const QString& name) const { return control<ui::SpinEdit>(name); }
+ui::ComboBox* WindowHarness::combo(const QString& name) const { return control<ui::ComboBox>(name); }
+ui::RadioGroup* WindowHarness::radios(const QString& name) const { return control<ui::RadioGroup>(name); }
+QCheckBox* WindowHarness::check(const QString& name) const { return control<QCheckBox>(name); }
+
+bool WindowHarness::checked(const QString& name) const {
+    auto* b = control<QAbstractButton>(name);
+    return b && b->isChecked();
+}
+
 void WindowHarness::click(const QString& name) {
     auto* b = find<QAbstractButton>(name);
     ASSERT_NE(b, nullptr) << "no button named " << name.toStdString();
     b->click();
+}
+
+void WindowHarness::press(const QString& name) {
+    click(name);
+    settle();
+}
+
+Bytes WindowHarness::frameFrom(const QString& button) {
+    mark();
+    click(button);
+    const Bytes frame = nextFrame();
+    settle();
+    return frame;
+}
+
+void WindowHarness::showPageOf(const QString& name) {
+    auto* pages = control<QTabWidget>("cxPageControl1");
+    QWidget* w = control<QWidget>(name);
+    ASSERT_TRUE(pages && w);
+    while (w && pages->indexOf(w) < 0) w = w->parentWidget();
+    ASSERT_NE(w, nullptr) << name.toStdString() << " is on no page";
+    pages->setCurrentWidget(w);
 }
 
 void WindowHarness::mark() { mark_ = sim_->frames().size(); }
@@ -74,24 +115,95 @@ Bytes WindowHarness::nextFrame(int timeoutMs) {
     return out;
 }
 
-std::vector<Bytes> WindowHarness::framesAfter(int ms) {
-    QTest::qWait(ms);
-    std::vector<Bytes> out;
-    auto frames = sim_->frames();
-    for (size_t i = mark_; i < frames.size(); ++i) out.push_back(frames[i].bytes);
-    mark_ = frames.size();
-    return out;
+std::vector<Bytes> WindowHarness::framesBeforeFence(int timeoutMs) {
+    connection::ConnectionLoop& loop = window_->loop();
+    if (!loop.Running()) {
+        // Nothing of the window's can go out any more: fence the port from here.
+        std::vector<Bytes> before = test::framesBeforeFence(*sim_, timeoutMs);
+        before.erase(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, before.size())));
+        mark_ = 0;
+        return before;
+    }
+    std::vector<Bytes> before;
+    // Posting cuts an exchange in progress, a request not yet sent among them.
+    if (!waitFor([&] { return loop.session().request.ConnState == connection::kIdleState; }, timeoutMs)) {
+        ADD_FAILURE() << "no fence: the loop stayed in state " << loop.session().request.ConnState;
+        return before;
+    }
+    if (!loop.Post(connection::req::command(kFenceCommand))) {
+        ADD_FAILURE() << "no fence: the loop refused it (" << window_->statusText(1).toStdString() << ")";
+        return before;
+    }
+    std::vector<sim::Frame> frames;
+    size_t fence = 0;
+    const bool arrived = waitFor([&] {
+        frames = sim_->frames();
+        for (fence = mark_; fence < frames.size(); ++fence)
+            if (frames[fence].bytes == kFenceFrame) return true;
+        return false;
+    }, timeoutMs);
+    if (!arrived) {
+        ADD_FAILURE() << "the fence did not reach the module";
+        return before;
+    }
+    for (size_t i = mark_; i < fence; ++i) before.push_back(frames[i].bytes);
+    mark_ = fence + 1;
+    settle();
+    return before;
+}
+
+void WindowHarness::settle() {
+    connection::ConnectionLoop& loop = window_->loop();
+    waitFor([&] { return !loop.Running() || loop.session().request.ConnState == connection::kIdleState; }, 5000);
+}
+
+uint32_t WindowHarness::received() const { return window_->comm().TotalReceived(); }
+
+bool WindowHarness::waitForPassWith(uint32_t total, int timeoutMs) {
+    // Each pass shows in panel 5 the bytes received when it began.
+    return waitFor([&] { return received() >= total && window_->statusText(5) == QString::number(received()); },
+                   timeoutMs);
+}
+
+QMessageBox* WindowHarness::confirmation() {
+    // A box answered a moment ago may still be there, hidden, until it is deleted.
+    QMessageBox* box = nullptr;
+    waitFor([&] {
+        for (QMessageBox* b : window_->findChildren<QMessageBox*>("ConfirmBox"))
+            if (b->isVisible()) box = b;
+        return box != nullptr;
+    }, 1000);
+    return box;
 }
 
 QString WindowHarness::answerConfirmation(int standardButton) {
-    QMessageBox* box = nullptr;
-    waitFor([&] { return (box = find<QMessageBox>("ConfirmBox")) != nullptr; }, 1000);
+    QMessageBox* box = confirmation();
     if (!box) return {};
     EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Cancel)) << "Cancel is the default";
     const QString question = box->text();
     box->button(static_cast<QMessageBox::StandardButton>(standardButton))->click();
     delete box;
     return question;
+}
+
+QStringList WindowHarness::errors() const {
+    QStringList texts;
+    for (QMessageBox* b : window_->findChildren<QMessageBox*>("ErrorBox")) texts << b->text();
+    return texts;
+}
+
+QStringList WindowHarness::takeErrors() {
+    QStringList texts;
+    for (QMessageBox* b : window_->findChildren<QMessageBox*>("ErrorBox")) {
+        texts << b->text();
+        delete b;
+    }
+    return texts;
+}
+
+QString WindowHarness::takeError() {
+    const QStringList texts = takeErrors();
+    return texts.isEmpty() ? QString() : texts.back();
 }
 
 }  // namespace orvanta::test

@@ -2,18 +2,27 @@
 // The real window on Qt's offscreen platform, connected over a pseudo-terminal to the
 // simulated module, with helpers to press controls and see the frames they send.
 #include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 #include "sim/PtyServer.h"
+#include "tests/support/Bytes.h"
 #include "ui/MainWindow.h"
 
+class QCheckBox;
+class QMessageBox;
 class QTemporaryDir;
 class QWidget;
 
-namespace orvanta::test {
+namespace orvanta::ui {
+class ComboBox;
+class RadioGroup;
+class SpinEdit;
+}  // namespace orvanta::ui
 
-using Bytes = std::vector<uint8_t>;
+namespace orvanta::test {
 
 class WindowHarness {
 public:
@@ -25,6 +34,9 @@ public:
 
     // Presses "Connect" and waits for the configuration read that ends the handshake.
     bool connect(int timeoutMs = 8000);
+    // Presses "Disconnect" and waits until the connection has ended. The pages stay
+    // enabled, and requests posted then stay in the request fields, undisturbed.
+    void disconnect();
 
     // A fresh simulated module in place of one that hung up (needs viaLink).
     void restartSim(const sim::Faults& faults = {});
@@ -32,23 +44,69 @@ public:
     ui::TForm3& window() { return *window_; }
     sim::PtyServer& sim() { return *sim_; }
     const QString& dataFolder() const { return dataFolder_; }
+    connection::RequestFields& request() { return window_->session().request; }
+    // The loop waits for nothing: state 1000.
+    bool idle() { return request().ConnState == connection::kIdleState; }
 
     template <class T = QWidget>
     T* find(const QString& name) const {
         return window_->findChild<T*>(name);
     }
+    // The control of that name; a missing one fails the test.
+    template <class T = QWidget>
+    T* control(const QString& name) const {
+        T* w = find<T>(name);
+        EXPECT_NE(w, nullptr) << "no control named " << name.toStdString();
+        return w;
+    }
+    ui::SpinEdit* spin(const QString& name) const;
+    ui::ComboBox* combo(const QString& name) const;
+    ui::RadioGroup* radios(const QString& name) const;
+    QCheckBox* check(const QString& name) const;
+    // Whether the named check box or radio button is checked.
+    bool checked(const QString& name) const;
+
     // Clicks a button, check box or radio button by name (fails the test when absent).
     void click(const QString& name);
+    // Clicks and waits until the loop is idle again.
+    void press(const QString& name);
+    // Clicks and returns the frame the module receives for it; the loop is idle again
+    // afterwards.
+    Bytes frameFrom(const QString& button);
+    // Shows the tab of the window's page row that holds the named widget.
+    void showPageOf(const QString& name);
 
     // Forget the frames received so far.
     void mark();
     // The next frame the module receives after the mark, waiting for it; empty on timeout.
     Bytes nextFrame(int timeoutMs = 3000);
-    // Frames received after the mark, after letting the loop run for ms.
-    std::vector<Bytes> framesAfter(int ms);
+    // The frames received after the mark, up to a fence: once the loop is idle (so that a
+    // request already posted has gone out), a harmless command is posted and its frame
+    // awaited. The link keeps order, so everything sent before the fence has arrived,
+    // however late it went out. The mark moves past the fence. With the connection ended,
+    // the fence is written to the module's port directly (ModuleSide.h). A fence that
+    // cannot be posted or does not arrive fails the test.
+    std::vector<Bytes> framesBeforeFence(int timeoutMs = 5000);
+    // Waits until the loop is idle again (or the connection ended).
+    void settle();
+    // Bytes the window has received since the port opened.
+    uint32_t received() const;
+    // Waits until the window has received total bytes and the loop has had a pass with
+    // all of them in: what a state does with a reply, it has done by then.
+    bool waitForPassWith(uint32_t total, int timeoutMs = 3000);
+
+    // The open confirmation box, once it is shown; nullptr when none came within a second.
+    QMessageBox* confirmation();
     // Answers the open confirmation box (Yes or Cancel), checking Cancel is its default;
     // returns its question, or an empty text when no box came within a second.
     QString answerConfirmation(int standardButton);
+    // The texts of the error boxes open now.
+    QStringList errors() const;
+    // The same, and the boxes are closed.
+    QStringList takeErrors();
+    // The text of the last error box ("" for none); all of them are closed.
+    QString takeError();
+
     // Runs the event loop until pred holds or the time is up.
     static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 3000);
 
@@ -61,7 +119,5 @@ private:
     std::unique_ptr<ui::TForm3> window_;
     size_t mark_ = 0;
 };
-
-std::string hex(const Bytes& b);
 
 }  // namespace orvanta::test

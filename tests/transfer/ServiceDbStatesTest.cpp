@@ -11,6 +11,7 @@
 #include "connection/GenericStates.h"
 #include "connection/Handshake.h"
 #include "tests/support/FakePort.h"
+#include "tests/support/Files.h"
 #include "tests/support/ManualScheduler.h"
 #include "transfer/ServiceDbStates.h"
 
@@ -49,8 +50,6 @@ Bytes database(size_t records) {
 class ServiceDbStates : public ::testing::Test {
 protected:
     ServiceDbStates() : loop(port, clock, session, rec) {
-        std::string tmpl = (fs::temp_directory_path() / "orvanta-todb-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) dir = tmpl;
         path = (dir / "to.bin").string();
         transfer = std::make_unique<ServiceDbTransfer>(
             path, ServiceDbEvents{[this] { ++downloaded; }, [this] { ++stopped; },
@@ -59,10 +58,9 @@ protected:
         held += addGenericStates(loop, {});
         held += transfer->addStates(loop.states());
     }
-    ~ServiceDbStates() override { fs::remove_all(dir); }
 
     void SetUp() override {
-        ASSERT_FALSE(dir.empty());
+        ASSERT_FALSE(dir.path().empty());
         test::connectAndGreet(loop, port, clock);
         ASSERT_EQ(state(), kIdleState);
     }
@@ -76,20 +74,15 @@ protected:
         port.feed(b);
         clock.run();
     }
-    Bytes fileBytes() const {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    void writeTo(const Bytes& b) const {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
-    }
+    Bytes fileBytes() const { return test::readBytes(path); }
+    void writeTo(const Bytes& b) const { test::writeBytes(path, b); }
     static Bytes recordFrame(uint8_t index, const Bytes& record) {
         Bytes f{0xA6, 0x82, 0x46, index};
         f.insert(f.end(), record.begin(), record.end());
         return f;
     }
 
-    fs::path dir;
+    test::ScratchDir dir;
     std::string path;
     test::FakePort port;
     test::ManualScheduler clock;

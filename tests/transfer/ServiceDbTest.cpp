@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/Files.h"
 #include "transfer/Cp1251.h"
 #include "transfer/ServiceDb.h"
 
@@ -166,13 +167,7 @@ TEST(ServiceNames, Windows1251BothWays) {
 
 class ServiceFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "orvanta-todb-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    orvanta::test::ScratchDir dir;
 };
 
 TEST_F(ServiceFileOnDisk, ReadsWholeFilesAndSaysWhyNot) {

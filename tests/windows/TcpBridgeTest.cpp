@@ -13,6 +13,8 @@
 
 #include "serial/TnrComm.h"
 #include "serial/tcp/TcpSerialDevice.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/NoPorts.h"
 
 using namespace orvanta::serial;
 using namespace std::chrono_literals;
@@ -20,19 +22,8 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-bool eventually(const std::function<bool()>& pred, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return pred();
-}
-
-class NoPorts : public PortSource {
-public:
-    std::vector<FoundPort> enumerate() override { return {}; }
-};
+using orvanta::test::eventually;
+using orvanta::test::NoPorts;
 
 struct Winsock {
     Winsock() { EXPECT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0); }
