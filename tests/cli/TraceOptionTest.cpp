@@ -1,7 +1,7 @@
 // `orvanta … --trace`: every frame on standard error while the command runs.
 #include <gtest/gtest.h>
 
-#include "tests/cli/CliProcess.h"
+#include "tests/support/Program.h"
 
 using namespace orvanta::test;
 

@@ -110,7 +110,7 @@ TEST(FileSafety, AWriterKilledAtRandomLeavesTheOldFileOrTheNewOneWhole) {
                 // The last kill waits for a new version, however slow the machine (a sanitizer
                 // build under load): the check below must see that writes complete at all.
                 const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (kind.versionOf(readAll(path)).value_or(seen) == seen &&
+                while (kind.versionOf(test::readBytes(path)).value_or(seen) == seen &&
                        std::chrono::steady_clock::now() < giveUp)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
