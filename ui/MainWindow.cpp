@@ -168,6 +168,7 @@ QWidget* TForm3::buildLeftPanel() {
     portSelector_ = new TnrDeviceBox(panel);
     portSelector_->setObjectName("nrDeviceBox1");
     portSelector_->setToolTip("Serial port of the module");
+    kit::unseenLabel("Serial port", portSelector_);
     connect(portSelector_, &TnrDeviceBox::portError, this, &TForm3::showError);
     v->addWidget(portSelector_);
 

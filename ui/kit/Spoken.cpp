@@ -22,6 +22,20 @@ QString captionFirst(const QString& caption, const QString& name) {
 
 }  // namespace
 
+QLabel* tiedLabel(const QString& caption, QWidget* editor, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setBuddy(editor);
+    return l;
+}
+
+QLabel* unseenLabel(const QString& caption, QWidget* editor) {
+    // A sibling of the editor: that is where the accessibility bridge looks for its label.
+    auto* l = new QLabel(caption, editor->parentWidget());
+    l->setBuddy(editor);
+    l->hide();
+    return l;
+}
+
 QString shownCaption(const QString& text) {
     QString t = text;
     t.replace("&&", "\x01");
