@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -42,6 +44,9 @@ namespace orvanta::ui {
 namespace {
 constexpr int kStatusPanelWidths[7] = {100, 400, 80, 50, 50, 50, 50};
 // What each status panel shows: its tooltip and spoken name, before its value.
+// Room for the window manager's title bar and borders, not known before the window shows.
+const QSize kFrameAllowance(12, 40);
+
 const char* const kStatusPanelNames[7] = {"Port open attempts",    "Message",
                                           "Image bytes sent",      "Upload speed, bytes per second",
                                           "Connection state",      "Bytes received",
@@ -114,8 +119,17 @@ TForm3::~TForm3() {
 
 void TForm3::buildWindow() {
     setWindowTitle(kCaption);
-    resize(1201, 720);
-    move(0, 0);
+    // The designed size where the screen has room; on a smaller screen (1024x600) the
+    // window, its frame included, fits what the screen leaves free, and scrolls.
+    QSize size(1201, 720);
+    QPoint at(0, 0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        size = size.boundedTo(free.size() - kFrameAllowance);
+        at = free.topLeft();
+    }
+    resize(size);
+    move(at);
 
     // The image page reports its uploads here, so the bar exists before the pages.
     progressBar_ = new QProgressBar;
