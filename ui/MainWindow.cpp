@@ -117,19 +117,20 @@ TForm3::~TForm3() {
     portSelector_->setNrComm(nullptr);
 }
 
-void TForm3::buildWindow() {
-    setWindowTitle(kCaption);
+void TForm3::fitToScreen() {
     // The designed size where the screen has room; on a smaller screen (1024x600) the
     // window, its frame included, fits what the screen leaves free, and scrolls.
-    QSize size(1201, 720);
-    QPoint at(0, 0);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        size = size.boundedTo(free.size() - kFrameAllowance);
-        at = free.topLeft();
-    }
-    resize(size);
-    move(at);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    resize(size().boundedTo(free.size() - kFrameAllowance));
+    move(free.topLeft());
+}
+
+void TForm3::buildWindow() {
+    setWindowTitle(kCaption);
+    resize(1201, 720);
+    move(0, 0);
 
     // The image page reports its uploads here, so the bar exists before the pages.
     progressBar_ = new QProgressBar;

@@ -67,6 +67,9 @@ public:
     // The link type chosen under "Link" (RadioGroup1): "UART", "Bluetooth" or "WiFi".
     connection::LinkType linkType() const;
 
+    // Before the window is first shown: no larger than the screen's free area.
+    void fitToScreen();
+
     // "Connect" (Button8, Button4) and "Disconnect" (Button3).
     void connectToModule();
     void disconnectFromModule();
