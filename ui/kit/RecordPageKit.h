@@ -1,7 +1,6 @@
 #pragma once
 // Small building blocks shared by the record pages: buttons that post a request,
 // labelled editors and compact spin edits. Header-only so each page stays one file.
-#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -184,9 +183,7 @@ inline QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
 // to show its caption whole.
 inline void fitGroupTitles(QWidget* page) {
     for (QGroupBox* g : page->findChildren<QGroupBox*>()) {
-        // A minimum width replaces what the group's layout needs: never less than that,
-        // or its boxes' captions are cut off on a narrow window.
-        const int needed = std::max(g->fontMetrics().horizontalAdvance(g->title()) + 28, g->minimumSizeHint().width());
+        const int needed = g->fontMetrics().horizontalAdvance(g->title()) + 28;
         if (g->minimumWidth() < needed) g->setMinimumWidth(needed);
     }
 }
