@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -26,13 +28,16 @@
 #include "ui/UploadProgress.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordPageKit.h"
+#include "ui/kit/Keyboard.h"
 #include "ui/kit/RightPanel.h"
+#include "ui/kit/Spoken.h"
 #include "ui/pages/ConfigPage.h"
 #include "ui/pages/MaintenancePage.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/TabRows.h"
+#include "ui/widgets/ValueLabel.h"
 #include "ui/widgets/TnrDeviceBox.h"
 
 namespace orvanta::ui {
@@ -40,6 +45,9 @@ namespace orvanta::ui {
 namespace {
 constexpr int kStatusPanelWidths[7] = {100, 400, 80, 50, 50, 50, 50};
 // What each status panel shows: its tooltip and spoken name, before its value.
+// Room for the window manager's title bar and borders, not known before the window shows.
+const QSize kFrameAllowance(12, 40);
+
 const char* const kStatusPanelNames[7] = {"Port open attempts",    "Message",
                                           "Image bytes sent",      "Upload speed, bytes per second",
                                           "Connection state",      "Bytes received",
@@ -94,7 +102,10 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
     startUp();
     // Every page has registered its states: what the loop cannot perform yet is disabled.
     kit::disableUnavailable(this, loop().states());
-    kit::nameEditorsAfterTheirLabels(this);
+    kit::putCaptionsFirst(this);
+    // Built whole now: the tab row takes its place in the Tab order, before its page.
+    tabRows_->refresh();
+    kit::pressButtonsWithReturn(this);
     // A page control whose tabs only the program switches has no tab stop of its own:
     // its hidden tab bar would hold the focus.
     for (QTabWidget* tabs : findChildren<QTabWidget*>())
@@ -105,6 +116,16 @@ TForm3::~TForm3() {
     loop().Shutdown();
     // The child widgets outlive the members; unbind the selector before the component goes.
     portSelector_->setNrComm(nullptr);
+}
+
+void TForm3::fitToScreen() {
+    // The designed size where the screen has room; on a smaller screen (1024x600) the
+    // window, its frame included, fits what the screen leaves free, and scrolls.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    resize(size().boundedTo(free.size() - kFrameAllowance));
+    move(free.topLeft());
 }
 
 void TForm3::buildWindow() {
@@ -138,6 +159,7 @@ void TForm3::buildWindow() {
     scroll->setObjectName("ScrollBox1");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // as the pages' scroll areas: no stop of its own
     scroll->setWidget(content);
 
     auto* central = new QWidget;
@@ -162,6 +184,7 @@ QWidget* TForm3::buildLeftPanel() {
     portSelector_ = new TnrDeviceBox(panel);
     portSelector_->setObjectName("nrDeviceBox1");
     portSelector_->setToolTip("Serial port of the module");
+    kit::unseenLabel("Serial port", portSelector_);
     connect(portSelector_, &TnrDeviceBox::portError, this, &TForm3::showError);
     v->addWidget(portSelector_);
 
@@ -172,10 +195,9 @@ QWidget* TForm3::buildLeftPanel() {
     connect(disconnectButton_, &QPushButton::clicked, this, &TForm3::disconnectFromModule);
     v->addWidget(disconnectButton_);
 
-    linkState_ = new QLabel("Not connected", panel);
-    linkState_->setObjectName("LinkState");
+    // Spoken as it reads, so each change of the link is announced ("Connection lost: …").
+    linkState_ = new ValueLabel("LinkState", "connection", "Not connected", panel);
     linkState_->setWordWrap(true);
-    linkState_->setAccessibleName("Connection: Not connected");
     linkState_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     linkState_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The same height whatever it says, so the buttons and boxes below stay put.
@@ -214,10 +236,11 @@ QWidget* TForm3::buildLeftPanel() {
         e->setFont(boldFont(e));
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(i == 4 ? 64 : 48);
-        e->setAccessibleName(QString("%1 capacity, MB").arg(i == 4 ? QString("SD card") : QString("Disk %1").arg(i)));
+        e->setAccessibleName(QString("%1 capacity, MB").arg(kit::shownCaption(captions[i])));
         e->setEnabled(false);  // greyed until a module has reported it
         e->setFocusPolicy(Qt::NoFocus);
         capacityBoxes_[static_cast<size_t>(i)] = e;
+        l->setBuddy(e);
         auto* mb = new QLabel("Mb", panel);
         disks->addWidget(l, i, 0);
         disks->addWidget(e, i, 1);
@@ -230,12 +253,10 @@ QWidget* TForm3::buildLeftPanel() {
     version->setObjectName("Version");
     auto* vv = new QVBoxLayout(version);
     vv->setContentsMargins(6, 4, 6, 4);
-    versionText_ = new QLabel(version);
-    versionText_->setObjectName("Label161");
+    versionText_ = new ValueLabel("Label161", "firmware version", {}, version);
     versionText_->setFont(boldFont(versionText_));
     versionText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    versionDate_ = new QLabel(version);
-    versionDate_->setObjectName("Label170");
+    versionDate_ = new ValueLabel("Label170", "firmware date", {}, version);
     versionDate_->setFont(boldFont(versionDate_));
     versionDate_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     vv->addWidget(versionText_);
@@ -322,6 +343,9 @@ void TForm3::addPage(QWidget* page, const QString& caption, bool tabShown) {
     scroll->setObjectName(page->objectName() + "_scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: the focus goes to the page's controls, and the area
+    // scrolls to show the one that has it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(page);
     int index = pages_->addTab(scroll, caption);
     // A tab that is never shown stays out of the tab row for good.
@@ -338,10 +362,8 @@ void TForm3::buildStatusBar() {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(2);
     for (int i = 0; i < 7; ++i) {
-        auto* l = new QLabel(strip);
-        l->setObjectName(QString("StatusPanel%1").arg(i));
+        auto* l = new ValueLabel(QString("StatusPanel%1").arg(i), kStatusPanelNames[i], {}, strip);
         l->setToolTip(kStatusPanelNames[i]);
-        l->setAccessibleName(kStatusPanelNames[i]);
         l->setMinimumWidth(kStatusPanelWidths[i]);
         if (i != 1) l->setMaximumWidth(kStatusPanelWidths[i] + 40);
         statusPanels_[static_cast<size_t>(i)] = l;
@@ -447,15 +469,13 @@ void TForm3::statusText(int panel, const std::string& text) {
 }
 
 void TForm3::showPanel(int panel) {
-    QLabel* l = statusPanels_[static_cast<size_t>(panel)];
+    ValueLabel* l = statusPanels_[static_cast<size_t>(panel)];
     const QString& t = panelTexts_[static_cast<size_t>(panel)];
     if (l->text() != t) {
         l->setText(t);
-        // A bare figure says what it counts in its tooltip, and is spoken with its name.
-        const QString named = t.isEmpty() ? QString(kStatusPanelNames[panel])
-                                          : QString("%1: %2").arg(kStatusPanelNames[panel], t);
-        l->setToolTip(named);
-        l->setAccessibleName(named);
+        // A bare figure says what it counts in its tooltip; it is spoken with its name.
+        l->setToolTip(t.isEmpty() ? QString(kStatusPanelNames[panel])
+                                  : QString("%1: %2").arg(kStatusPanelNames[panel], t));
     }
 }
 
@@ -548,7 +568,8 @@ void TForm3::linkChanged(const connection::LinkStatus& s) {
 void TForm3::showLinkText(const QString& text, const QString& whole) {
     linkState_->setText(text);
     linkState_->setToolTip(whole);
-    linkState_->setAccessibleName("Connection: " + whole);
+    // The whole text (a long port's path is shortened on the screen) follows as its description.
+    linkState_->setAccessibleDescription(whole);
 }
 
 void TForm3::paintCapacities(bool connected) {

@@ -31,6 +31,7 @@ class PortWatcher;
 class UploadProgress;
 class TabRows;
 class TnrDeviceBox;
+class ValueLabel;
 struct PageContext;
 
 struct WindowOptions {
@@ -65,6 +66,9 @@ public:
     QTabWidget* pageControl() const { return pages_; }
     // The link type chosen under "Link" (RadioGroup1): "UART", "Bluetooth" or "WiFi".
     connection::LinkType linkType() const;
+
+    // Before the window is first shown: no larger than the screen's free area.
+    void fitToScreen();
 
     // "Connect" (Button8, Button4) and "Disconnect" (Button3).
     void connectToModule();
@@ -124,13 +128,13 @@ private:
     TnrDeviceBox* portSelector_ = nullptr;       // nrDeviceBox1
     QPushButton* connectButton_ = nullptr;       // Button8
     QPushButton* disconnectButton_ = nullptr;    // Button3
-    QLabel* linkState_ = nullptr;                // where the link stands, in words
+    ValueLabel* linkState_ = nullptr;                // where the link stands, in words
     QLabel* portOpenPicture_ = nullptr;          // Image1
     QPushButton* rebootButton_ = nullptr;        // BitBtn72
     std::array<QLineEdit*, 5> capacityBoxes_{};  // Edit6..Edit10
     std::optional<connection::CapacityReport> capacities_;
-    QLabel* versionText_ = nullptr;              // Label161
-    QLabel* versionDate_ = nullptr;              // Label170
+    ValueLabel* versionText_ = nullptr;              // Label161
+    ValueLabel* versionDate_ = nullptr;              // Label170
     RadioGroup* linkType_ = nullptr;             // RadioGroup1
 
     // Centre.
@@ -143,7 +147,7 @@ private:
     QProgressBar* progressBar_ = nullptr;        // ProgressBar1
     UploadProgress* uploadProgress_ = nullptr;   // what an image upload shows
     QStatusBar* statusBar_ = nullptr;            // StatusBar1
-    std::array<QLabel*, 7> statusPanels_{};
+    std::array<ValueLabel*, 7> statusPanels_{};
     std::array<QString, 7> panelTexts_;          // what each panel says (figures drawn by panelTimer_)
     QTimer* panelTimer_ = nullptr;
     static constexpr int kFigureRepaintMs = 100;

@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
         ui::TForm3 window(std::move(options));
         // Stop signals end the tool as closing the window does (exit frame, port closed).
         ui::platform::closeOnStopSignals(window);
+        window.fitToScreen();
         window.show();
         if (!opts.checkScreenshot.isEmpty()) scriptedCheck(window, opts.checkScreenshot, app);
         else if (!opts.screenshotTabs.isEmpty()) screenshotTabs(window, opts.screenshotTabs, app);

@@ -142,20 +142,6 @@ inline SpinEdit* spin(const QString& name, int min, int max, int value, int step
 // would borrow its group's title, the same for every editor of the group.
 inline void name(QWidget* editor, const QString& what) { editor->setAccessibleName(what); }
 
-// The rule for every editor of the window, applied once it is built: an editor without
-// a name takes the text of the label that names it (its buddy), as a sighted user reads it.
-inline void nameEditorsAfterTheirLabels(QWidget* root) {
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        QWidget* editor = label->buddy();
-        if (!editor || !editor->accessibleName().isEmpty()) continue;
-        QString text = label->text();
-        text.remove('&');
-        text = text.simplified();
-        if (text.endsWith(':')) text.chop(1);
-        if (!text.isEmpty()) editor->setAccessibleName(text);
-    }
-}
-
 // Caption left, editor right, in row `row` of a grid.
 inline void addRow(QGridLayout* grid, int row, const QString& caption, QWidget* editor, QWidget* after = nullptr) {
     auto* l = new QLabel(caption, editor->parentWidget());

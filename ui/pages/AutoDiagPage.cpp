@@ -14,6 +14,7 @@
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
+#include "ui/kit/Spoken.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/TabRows.h"
@@ -158,6 +159,8 @@ private:
             r.unit = new ComboBox(q(e.unitBox), units, {}, false, page);
             r.unit->setMinimumContentsLength(22);
             r.unit->setAccessibleName(caption + ": control unit");
+            // Its caption on the screen is the row's and the column's ("ECU").
+            kit::unseenLabel(caption + ", ECU", r.unit);
             r.listed = e.unitCount;
             r.group = new SpinEdit(q(e.groupBox), diag::kGroupRange.min, diag::kGroupRange.max,
                                    diag::kGroupRange.min, 1, page);

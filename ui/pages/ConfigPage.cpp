@@ -23,6 +23,7 @@
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
+#include "ui/kit/Spoken.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -55,6 +56,11 @@ ComboBox* listBox(const char* name, const QStringList& list, std::string_view st
     b->setMinimumContentsLength(10);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
+}
+
+QLabel* buddied(QLabel* caption, QWidget* editor) {
+    caption->setBuddy(editor);
+    return caption;
 }
 
 // A caption above its editor, for the long numbered captions; a second caption, where
@@ -241,9 +247,10 @@ QWidget* ConfigPageImpl::buildVehicle() {
     language_ = listBox("ComboBoxEx27", items(sys::kLanguages), sys::kStartLanguage, g);
     for (int i = 0; i < language_->count(); ++i) language_->setItemIcon(i, flags::languageIcon(i));
     language_->setIconSize(QSize(24, 16));
-    grid->addWidget(makeLabel("CaptionCarModel", caption("carModel"), g), 0, 0);
+    grid->addWidget(buddied(makeLabel("CaptionCarModel", caption("carModel"), g), carModel_), 0, 0);
     grid->addWidget(carModel_, 0, 1);
-    grid->addWidget(makeLabel("CaptionCanType", caption("canType"), g), 1, 0);
+    grid->addWidget(buddied(makeLabel("CaptionCanType", caption("canType"), g), canType_), 1, 0);
+    kit::unseenLabel(q(field("language").said()), language_);
     grid->addWidget(canType_, 1, 1);
     grid->addWidget(language_, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -363,11 +370,11 @@ QWidget* ConfigPageImpl::buildHardware() {
     serialNumber_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lcdType_ = listBox("ComboBox4", items(sys::kLcdTypes), sys::kLcdTypes[0], g);
     ctx_.shared.lcdTypes = lcdType_;
-    grid->addWidget(makeLabel("CaptionHwVersion", caption("hwVersion"), g), 0, 0);
+    grid->addWidget(buddied(makeLabel("CaptionHwVersion", caption("hwVersion"), g), hwVersion_), 0, 0);
     grid->addWidget(hwVersion_, 0, 1, Qt::AlignLeft);
-    grid->addWidget(makeLabel("CaptionSerial", caption("serialNumber"), g), 1, 0);
+    grid->addWidget(buddied(makeLabel("CaptionSerial", caption("serialNumber"), g), serialNumber_), 1, 0);
     grid->addWidget(serialNumber_, 1, 1, Qt::AlignLeft);
-    grid->addWidget(makeLabel("CaptionLcdType", caption("lcdType"), g), 2, 0);
+    grid->addWidget(buddied(makeLabel("CaptionLcdType", caption("lcdType"), g), lcdType_), 2, 0);
     grid->addWidget(lcdType_, 2, 1);
     grid->setColumnStretch(1, 1);
     return g;

@@ -23,6 +23,7 @@
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
+#include "ui/kit/Spoken.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/Editors.h"
 #include "ui/widgets/RadioGroup.h"
@@ -247,6 +248,9 @@ private:
             c->addWidget(label, r + 1, 0);
             c->addWidget(corners_[static_cast<size_t>(2 * r)], r + 1, 1);
             c->addWidget(corners_[static_cast<size_t>(2 * r + 1)], r + 1, 2);
+            // The right one's caption is the column's and the row's together.
+            kit::unseenLabel(q(field(kCornerKeys[static_cast<size_t>(2 * r + 1)]).said()),
+                             corners_[static_cast<size_t>(2 * r + 1)]);
         }
         c->setColumnStretch(1, 1);
         c->setColumnStretch(2, 1);

@@ -11,6 +11,7 @@
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
+#include "ui/kit/Spoken.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -250,10 +251,10 @@ private:
         tryDown->setToolTip("Long press of DOWN on the module");
         tryUp->setAccessibleName("Try a long press of UP on the module");
         tryDown->setAccessibleName("Try a long press of DOWN on the module");
-        grid->addWidget(new QLabel(caption("longUpPress"), g), 0, 0);
+        grid->addWidget(kit::tiedLabel(caption("longUpPress"), longUp_, g), 0, 0);
         grid->addWidget(longUp_, 1, 0);
         grid->addWidget(tryUp, 1, 1);
-        grid->addWidget(new QLabel(caption("longDownPress"), g), 2, 0);
+        grid->addWidget(kit::tiedLabel(caption("longDownPress"), longDown_, g), 2, 0);
         grid->addWidget(longDown_, 3, 0);
         grid->addWidget(tryDown, 3, 1);
         return g;
@@ -270,9 +271,9 @@ private:
         fuelGaugeRange_ = new ComboBox("ComboBox15", items(coding::kFuelGaugeRanges), {}, false, w);
         fuelGaugeRange_->setItemIndex(0);
         fuelGaugeRange_->setAccessibleName("Range of the instant fuel consumption gauge");
-        grid->addWidget(new QLabel(caption("inputRemap"), w), 0, 0);
+        grid->addWidget(kit::tiedLabel(caption("inputRemap"), inputRemap_, w), 0, 0);
         grid->addWidget(inputRemap_, 1, 0);
-        grid->addWidget(new QLabel(caption("fuelGaugeRange"), w), 0, 1);
+        grid->addWidget(kit::tiedLabel(caption("fuelGaugeRange"), fuelGaugeRange_, w), 0, 1);
         grid->addWidget(fuelGaugeRange_, 1, 1);
         return w;
     }

@@ -23,6 +23,7 @@
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
+#include "ui/kit/Spoken.h"
 #include "ui/pages/Pages.h"
 #include "ui/widgets/RadioGroup.h"
 
@@ -140,6 +141,7 @@ QWidget* buildLcdTypeGroup(PageContext& ctx, QWidget* parent) {
     auto* types = new LcdTypeBox("ComboBox39", {}, "Type of Display", false, g);
     types->setMinimumContentsLength(22);
     types->setAccessibleName("Display type to try");
+    kit::unseenLabel("Display type to try", types);
     v->addWidget(types);
     ctx.shared.lcdTypeCopies.push_back(types);
     QPushButton* change = makeButton("Button1854333", "Change LCD type", g);

@@ -18,6 +18,7 @@
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
+#include "ui/widgets/ValueLabel.h"
 
 namespace orvanta::ui {
 
@@ -71,10 +72,10 @@ private:
     // In record order.
     std::array<SpinEdit*, cal::kPairs> newer_{};
     std::array<SpinEdit*, cal::kPairs> older_{};
-    std::array<QLabel*, cal::kPairs> factors_{};
+    std::array<ValueLabel*, cal::kPairs> factors_{};
     SpinEdit* km_ = nullptr;        // SpinEdit128
     SpinEdit* miles_ = nullptr;     // SpinEdit127
-    QLabel* ratio_ = nullptr;       // Label116
+    ValueLabel* ratio_ = nullptr;   // Label116
     QPushButton* store_ = nullptr;  // Button211231
     std::unique_ptr<RecordBinding<cal::Codec>> binding_;
 };
@@ -136,8 +137,7 @@ QWidget* UserCalibrationPage::buildCalibration() {
         older_[i] = kit::spin(q(r.editors[1]), cal::kMin, r.max, cal::kStart, 1, g);
         newer_[i]->setAccessibleName(q(r.names[0]));
         older_[i]->setAccessibleName(q(r.names[1]));
-        factors_[i] = makeLabel(q(r.factorLabel), "K=1", g);
-        factors_[i]->setAccessibleName(caption + ", factor K = NEW / OLD");
+        factors_[i] = new ValueLabel(q(r.factorLabel), caption + ", factor K = NEW / OLD", "K=1", g);
         factors_[i]->setMinimumWidth(80);
         const int row = static_cast<int>(shown) + 1;
         auto* label = new QLabel(q(r.caption), g);
@@ -170,9 +170,8 @@ QWidget* UserCalibrationPage::buildKmToMiles() {
     miles_->setAccessibleName("The same distance on the car's own display, miles");
     kit::addRow(grid, 0, q(kmField.caption), km_);
     kit::addRow(grid, 1, q(milesField.caption), miles_);
-    ratio_ = makeLabel("Label116", "0", g);
+    ratio_ = new ValueLabel("Label116", "miles per km", "0", g);
     ratio_->setFont(boldFont(ratio_));
-    ratio_->setAccessibleName("Miles per km");
     grid->addWidget(ratio_, 2, 1);
     auto* buttons = new QHBoxLayout;
     QPushButton* calc = makeButton("Button1822", "Calc", g);

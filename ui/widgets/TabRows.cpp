@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QKeyEvent>
@@ -73,12 +74,18 @@ TabRows::TabRows(QTabWidget* tabs, QWidget* parent) : QWidget(parent), tabs_(tab
     // The tab widget would hand its focus to its hidden tab bar, where Tab gets stuck;
     // the row's buttons are the tab stop instead.
     tabs_->setFocusPolicy(Qt::NoFocus);
+    // Nor does it stand for its hidden bar, so that the row's place in the Tab order is
+    // right after it and not after all its pages.
+    tabs_->setFocusProxy(nullptr);
     tabs_->installEventFilter(this);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { showCurrent(i); });
     refresh();
 }
 
 void TabRows::refresh() {
+    // The tab rows of the pages' own page controls pass Ctrl+Tab and its kin on to this one.
+    for (QTabBar* bar : tabs_->findChildren<QTabBar*>())
+        if (bar != tabs_->tabBar()) bar->installEventFilter(this);
     for (QToolButton* b : buttons_) delete b;
     buttons_.clear();
     for (int i = 0; i < tabs_->count(); ++i) {
@@ -95,8 +102,13 @@ void TabRows::refresh() {
         });
         buttons_.push_back(b);
     }
-    // In reading order: the row, then the page it shows.
-    if (QWidget* before = tabs_->previousInFocusChain(); before && before->window() == window()) {
+    // In reading order: the row, then the page it shows. setTabOrder ignores a widget
+    // without focus and puts the next one after all that it contains, so the row follows
+    // the last focusable widget before the tab widget that is none of its containers.
+    QWidget* before = tabs_->previousInFocusChain();
+    while (before && before != tabs_ && (before->isAncestorOf(tabs_) || before->focusPolicy() == Qt::NoFocus))
+        before = before->previousInFocusChain();
+    if (before && before != tabs_ && before->window() == window()) {
         for (QToolButton* b : buttons_) {
             QWidget::setTabOrder(before, b);
             before = b;
@@ -157,7 +169,38 @@ void TabRows::resizeEvent(QResizeEvent*) {
     if (height() != heightForWidth(width())) setFixedHeight(heightForWidth(width()));
 }
 
+namespace {
+
+// Ctrl+Tab and Ctrl+PageDown go forward, Ctrl+Shift+Tab and Ctrl+PageUp back; 0: another key.
+int pageStep(QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return 0;
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (!(k->modifiers() & Qt::ControlModifier)) return 0;
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_PageDown) return +1;
+    if (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp) return -1;
+    return 0;
+}
+
+bool onTabRow(QWidget* w) { return qobject_cast<TabRowButton*>(w) || qobject_cast<QTabBar*>(w); }
+
+bool nestedIn(QWidget* tabs) {
+    for (QWidget* p = tabs->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QTabWidget*>(p)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool TabRows::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* bar = qobject_cast<QTabBar*>(watched); bar && bar != tabs_->tabBar()) {
+        // On the tab row of a page's own tabs the arrows choose among them; Ctrl+Tab and
+        // its kin move between the window's pages, as from any other tab row.
+        if (const int delta = pageStep(event)) {
+            step(delta, true);
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == tabs_) {
         switch (event->type()) {
         case QEvent::Show: setVisible(true); break;
@@ -165,22 +208,22 @@ bool TabRows::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::EnabledChange: setEnabled(tabs_->isEnabled()); break;
         case QEvent::KeyPress: {
             // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp anywhere on the pages;
-            // the innermost tab row takes them first.
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (!(k->modifiers() & Qt::ControlModifier)) break;
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_PageDown) {
-                step(+1, false);
-                return true;
-            }
-            if (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp) {
-                step(-1, false);
-                return true;
-            }
-            break;
+            // the innermost page control takes them first, a tab row passes them on.
+            const int delta = pageStep(event);
+            if (!delta) break;
+            // From a tab row the focus follows to the tab chosen, not into a hidden page.
+            step(delta, onTabRow(QApplication::focusWidget()));
+            return true;
         }
         default: break;
         }
     } else if (event->type() == QEvent::KeyPress) {
+        // A row nested in a page leaves Ctrl+Tab and its kin to the window's pages.
+        if (const int delta = pageStep(event)) {
+            if (nestedIn(tabs_)) return QWidget::eventFilter(watched, event);
+            step(delta, true);
+            return true;
+        }
         // On a tab: the arrows, Home and End choose another tab.
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) {
