@@ -179,7 +179,8 @@ QWidget* TForm3::buildLeftPanel() {
     panel->setMaximumWidth(190);
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(2, 2, 2, 2);
-    v->setSpacing(5);
+    // Tight enough that the whole panel fits a 1024x600 screen without scrolling.
+    v->setSpacing(3);
 
     portSelector_ = new TnrDeviceBox(panel);
     portSelector_->setObjectName("nrDeviceBox1");
@@ -226,7 +227,7 @@ QWidget* TForm3::buildLeftPanel() {
     const char* edits[5] = {"Edit6", "Edit7", "Edit8", "Edit9", "Edit10"};
     auto* disks = new QGridLayout;
     disks->setHorizontalSpacing(4);
-    disks->setVerticalSpacing(3);
+    disks->setVerticalSpacing(2);
     for (int i = 0; i < 5; ++i) {
         auto* l = new QLabel(captions[i], panel);
         l->setObjectName(labels[i]);

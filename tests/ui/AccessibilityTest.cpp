@@ -1,7 +1,8 @@
-// What a screen reader and a speech-input user meet, read through Qt's accessibility
-// interfaces (what the Linux accessibility bridge serves): captions inside the names of
-// the editors they label, a label tied to every combo box, names unique on a page, and
-// labels that show a value spoken with it, announcing each change.
+// What keyboard, screen-reader and speech-input users meet, read through Qt's
+// accessibility interfaces (what the Linux accessibility bridge serves): every editor
+// named, captions inside the names of the editors they label, a label tied to every
+// combo box, names unique on a page, labels that show a value spoken with it and
+// announcing each change, and Tab going round the whole window from any page.
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -13,15 +14,21 @@
 #include <QSpinBox>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "tests/support/PageViews.h"
 #include "tests/support/WindowHarness.h"
 #include "ui/kit/Spoken.h"
 #include "ui/widgets/TabRows.h"
@@ -72,6 +79,14 @@ void checkView(QWidget* page, const std::string& where, std::vector<std::string>
         if (!nameOf(b).startsWith(caption, Qt::CaseInsensitive))
             problem(b, "named \"" + nameOf(b).toStdString() + "\", shows \"" + caption.toStdString() + "\"");
     }
+    // Every editor says what it holds.
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const bool editor = qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+                            qobject_cast<QAbstractItemView*>(w) || (qobject_cast<QScrollBar*>(w) && !w->objectName().isEmpty()) ||
+                            (qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+                             !qobject_cast<QComboBox*>(w->parentWidget()));
+        if (editor && shown(w, page) && nameOf(w).isEmpty()) problem(w, "no accessible name");
+    }
     // Every editor is told from the others of its page; a combo box by its label.
     std::map<QString, QString> seen;
     for (QWidget* w : page->findChildren<QWidget*>()) {
@@ -94,30 +109,17 @@ void checkView(QWidget* page, const std::string& where, std::vector<std::string>
         auto [it, fresh] = seen.emplace(name.toLower(), w->objectName());
         if (!fresh) problem(w, "same name \"" + name.toStdString() + "\" as " + it->second.toStdString());
     }
-    for (QTabWidget* inner : page->findChildren<QTabWidget*>()) {
-        if (!inner->isVisibleTo(page) || inner->tabBar()->isHidden()) continue;
-        const int current = inner->currentIndex();
-        for (int j = 0; j < inner->count(); ++j) {
-            inner->setCurrentIndex(j);
-            checkView(inner->widget(j), where + " / " + inner->tabText(j).toStdString(), problems);
-        }
-        inner->setCurrentIndex(current);
-    }
 }
 
 }  // namespace
 
-TEST(Accessibility, EveryPageNamesWhatItShowsTiesItsComboBoxesAndSaysNothingTwice) {
+TEST(Accessibility, EveryViewNamesItsEditorsByWhatTheyShowTiesItsComboBoxesAndSaysNothingTwice) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
     auto* pages = h.find<QTabWidget>("cxPageControl1");
     ASSERT_TRUE(pages);
     std::vector<std::string> problems;
-    for (int i = 0; i < pages->count(); ++i) {
-        if (!pages->isTabVisible(i)) continue;
-        pages->setCurrentIndex(i);
-        checkView(pages->widget(i), pages->tabText(i).toStdString(), problems);
-    }
+    test::forEachView(pages, [&](QWidget* view, const std::string& where) { checkView(view, where, problems); });
     for (const char* panel : {"Panel1", "Panel2", "StatusBar1"}) {
         QWidget* w = h.find<QWidget>(panel);
         ASSERT_TRUE(w) << panel;
@@ -194,7 +196,9 @@ bool isControl(QWidget* w) {
 
 }  // namespace
 
-TEST(Accessibility, TabStopsAreControlsAndTheTabRowComesBeforeItsPage) {
+// Whatever page is shown, Tab goes round the whole window and back to the start without
+// getting stuck; it stops only at controls, and the window's tab row comes before the page.
+TEST(Accessibility, TabGoesRoundTheWindowFromEveryPageStoppingAtControlsTabRowFirst) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
     h.window().activateWindow();
@@ -203,27 +207,73 @@ TEST(Accessibility, TabStopsAreControlsAndTheTabRowComesBeforeItsPage) {
     ASSERT_TRUE(pages && start);
     std::string problems;
     for (int i = 0; i < pages->count(); ++i) {
-        if (!pages->isTabVisible(i)) continue;
+        if (!pages->isTabVisible(i) || !pages->widget(i)->isEnabled()) continue;
+        const std::string where = pages->tabText(i).toStdString();
         pages->setCurrentIndex(i);
         start->setFocus(Qt::TabFocusReason);
         std::set<QWidget*> visited;
-        int row = -1, page = -1;
+        int row = -1, page = -1, repeats = 0;
+        QWidget* last = nullptr;
         for (int step = 0; step < 800; ++step) {
             QWidget* f = QApplication::focusWidget();
+            // A date edit takes a Tab per section before it lets go; more is a stall.
+            if (f && f == last && ++repeats < 4) {
+                QTest::keyClick(f, Qt::Key_Tab);
+                continue;
+            }
+            repeats = 0;
+            last = f;
             if (!f || !visited.insert(f).second) break;
-            // A date edit's sections are stops of one control.
             if (!isControl(f) && !qobject_cast<QAbstractSpinBox*>(f->parentWidget()))
-                problems += pages->tabText(i).toStdString() + ": Tab stops at " + f->metaObject()->className() + " " +
-                            f->objectName().toStdString() + ", which is no control\n";
+                problems += where + ": Tab stops at " + f->metaObject()->className() + " " + f->objectName().toStdString() +
+                            ", which is no control\n";
             if (row < 0 && qobject_cast<ui::TabRowButton*>(f) && !pages->isAncestorOf(f)) row = step;
-            if (page < 0 && pages->isAncestorOf(f)) page = step;
+            if (page < 0 && pages->widget(i)->isAncestorOf(f)) page = step;
             QTest::keyClick(f, Qt::Key_Tab);
         }
+        if (QApplication::focusWidget() != start)
+            problems += where + ": focus stalled at " +
+                        (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing") +
+                        "\n";
         if (row < 0 || page < 0 || row > page)
-            problems += pages->tabText(i).toStdString() + ": the tab row (stop " + std::to_string(row) +
-                        ") does not come before the page (stop " + std::to_string(page) + ")\n";
+            problems += where + ": the tab row (stop " + std::to_string(row) + ") does not come before the page (stop " +
+                        std::to_string(page) + ")\n";
     }
     EXPECT_TRUE(problems.empty()) << problems;
+}
+
+TEST(Accessibility, TabWalksTheWholeWindowInReadingOrder) {
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());
+    h.window().activateWindow();
+    QWidget* start = h.find<QWidget>("nrDeviceBox1");
+    ASSERT_TRUE(start);
+    start->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> order;
+    std::set<QWidget*> visited;
+    for (int step = 0; step < 600; ++step) {
+        QWidget* f = QApplication::focusWidget();
+        if (!f) break;
+        if (!visited.insert(f).second) break;  // back at a widget seen before: the walk is round
+        order.push_back(f);
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    ASSERT_FALSE(order.empty());
+    std::string walk;
+    for (QWidget* w : order) walk += w->objectName().toStdString() + "(" + w->metaObject()->className() + ") ";
+    SCOPED_TRACE(walk);
+    EXPECT_EQ(QApplication::focusWidget(), start) << "Tab comes back to the start after the whole window";
+    auto reached = [&](const char* name) {
+        return std::any_of(order.begin(), order.end(), [&](QWidget* w) { return w->objectName() == name; });
+    };
+    // The left panel, the page's tab row, the page, the right panel.
+    for (const char* name : {"Button8", "Button3", "BitBtn72", "BitBtn22", "SpinEdit4", "Edit17", "BitBtn19", "BitBtn81"})
+        EXPECT_TRUE(reached(name)) << name << " is never reached with Tab (" << order.size() << " stops)";
+    auto pos = [&](const char* name) {
+        return std::find_if(order.begin(), order.end(), [&](QWidget* w) { return w->objectName() == name; }) - order.begin();
+    };
+    EXPECT_LT(pos("Button8"), pos("BitBtn22")) << "left panel before the page";
+    EXPECT_LT(pos("BitBtn22"), pos("BitBtn19")) << "the page before the right panel";
 }
 
 TEST(Accessibility, CtrlKeysMoveBetweenPagesFromTabRowsAndReturnPressesTheFocusedButton) {
@@ -288,5 +338,43 @@ TEST(Accessibility, CtrlKeysMoveBetweenPagesFromTabRowsAndReturnPressesTheFocuse
     QTest::keyClick(disconnect, Qt::Key_Return);
     EXPECT_TRUE(WindowHarness::waitFor(
         [&] { return h.find<QLabel>("LinkState")->text().startsWith("Not connected"); }));
+}
+
+namespace {
+
+double luminance(QColor c) {
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// Unchecked check boxes and radio buttons can be found against the dark background:
+// their outline reaches 3:1.
+TEST(Accessibility, UncheckedIndicatorsStandOutFromTheBackground) {
+    WindowHarness h;
+    ASSERT_TRUE(h.connect());  // the pages are enabled from the first connection on
+    for (const char* name : {"CheckBox42", "RadioGroup4_1"}) {
+        SCOPED_TRACE(name);
+        auto* w = h.find<QAbstractButton>(name);
+        ASSERT_TRUE(w);
+        ASSERT_FALSE(w->isChecked());
+        const QImage img = w->grab().toImage();
+        const QColor background = w->palette().color(QPalette::Window);
+        double best = 1;
+        // The indicator sits at the left; the caption comes after it.
+        const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+        const int width = w->style()->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                                                  nullptr, w);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < std::min(img.width(), width); ++x)
+                best = std::max(best, contrast(img.pixelColor(x, y), background));
+        EXPECT_GE(best, 3.0);
+    }
 }
 

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QString>
+
+#include <fstream>
+
 #include "sim/PtyServer.h"
+#include "tests/support/Files.h"
 #include "tests/support/Program.h"
 
 using orvanta::test::Program;
@@ -47,6 +53,23 @@ TEST(ShellProgram, AScreenshotThatCannotBeWrittenFailsWithTheReason) {
         shell({"--simulate", "--check-screenshot", "/proc/orvanta-check.png"}, {"QT_QPA_PLATFORM=offscreen"}).finish();
     EXPECT_EQ(r.status, 1) << said(r);
     EXPECT_NE(said(r).find("cannot"), std::string::npos) << said(r);
+}
+
+// On a 1024x600 screen the window opens within it (the designed size is 1201x720).
+TEST(ShellProgram, TheFirstWindowFitsASmallScreen) {
+    orvanta::test::ScratchDir dir;
+    const std::string screens = (dir / "screen.json").string();
+    std::ofstream(screens) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 600,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const std::string picture = (dir / "window.png").string();
+    const ProgramResult r =
+        shell({"--simulate", "--check-screenshot", picture}, {"QT_QPA_PLATFORM=offscreen:configfile=" + screens}).finish();
+    ASSERT_EQ(r.status, 0) << said(r);
+    const QImage shot(QString::fromStdString(picture));
+    ASSERT_FALSE(shot.isNull()) << said(r);
+    EXPECT_LE(shot.width(), 1024);
+    EXPECT_LE(shot.height(), 600);
+    EXPECT_GE(shot.width(), 1000) << "the window uses the screen it has";
 }
 
 TEST(ShellProgram, StopSignalsEndTheConnectionLikeClosingTheWindow) {

@@ -179,13 +179,17 @@ inline QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
     return h;
 }
 
-// A group box does not widen for its caption; make every group of the page wide enough
-// to show its caption whole.
+// A group box does not widen for its caption; make it wide enough to show its caption
+// whole. Only ever wider than what its contents need: a fixed minimum replaces the
+// layout's, and a smaller one would let the contents' captions be cut off.
+inline void fitTitle(QGroupBox* g) {
+    const int needed = g->fontMetrics().horizontalAdvance(g->title()) + 28;
+    if (g->minimumWidth() < needed && g->minimumSizeHint().width() < needed) g->setMinimumWidth(needed);
+}
+
+// fitTitle for every group of the page.
 inline void fitGroupTitles(QWidget* page) {
-    for (QGroupBox* g : page->findChildren<QGroupBox*>()) {
-        const int needed = g->fontMetrics().horizontalAdvance(g->title()) + 28;
-        if (g->minimumWidth() < needed) g->setMinimumWidth(needed);
-    }
+    for (QGroupBox* g : page->findChildren<QGroupBox*>()) fitTitle(g);
 }
 
 // The check boxes a bit table names, gathered as the page makes them: each box whose

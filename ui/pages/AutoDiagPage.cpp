@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "records/AutoDiag.h"
+#include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
@@ -56,7 +57,7 @@ public:
             [this](const diag::DiagEditors& e) { showDiag(e); });
         diag_->whenReadSent = [this] { clearBeforeRead(); };
 
-        auto* h = new QHBoxLayout(this);
+        auto* h = new kit::ColumnsLayout(this);
         h->setContentsMargins(8, 8, 8, 8);
         h->setSpacing(10);
 
@@ -75,13 +76,13 @@ public:
         auto* save = kit::handlerButton(this, "BitBtn71", "3. Save Config", connection::rec::Polling.save.state,
                                         [this] { polling_->save(); });
         left->addLayout(kit::buttonRow({read, save}));
-        h->addLayout(left, 1);
+        h->addColumn(left, 1);
 
         // The dashboard values taken from diagnostics.
         auto* params = new QTabWidget(this);
         params->setObjectName("PageControl4");
         params->addTab(desktopParamsPage(), "Desktop Params");
-        h->addWidget(params, 1);
+        h->addColumn(params, 1);
     }
 
 private:

@@ -19,6 +19,7 @@
 #include "records/SysBackup.h"
 #include "ui/Flags.h"
 #include "ui/Pictures.h"
+#include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/FileChooser.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
@@ -182,7 +183,7 @@ ConfigPageImpl::ConfigPageImpl(PageContext& ctx) : ctx_(ctx) {
     outer->setSpacing(6);
     outer->addWidget(buildButtons());
 
-    auto* columns = new QHBoxLayout;
+    auto* columns = new kit::ColumnsLayout;
     columns->setSpacing(5);
     auto* a = column();
     a->addWidget(buildVehicle());
@@ -200,9 +201,9 @@ ConfigPageImpl::ConfigPageImpl(PageContext& ctx) : ctx_(ctx) {
     c->addWidget(buildScreen());
     c->addWidget(buildBackup());
     c->addStretch(1);
-    columns->addLayout(a, 1);
-    columns->addLayout(b, 1);
-    columns->addLayout(c, 1);
+    columns->addColumn(a, 1);
+    columns->addColumn(b, 1);
+    columns->addColumn(c, 1);
     outer->addLayout(columns, 1);
     // The editors whose texts the codec turns into numbers: a save it refuses outlines them.
     binding_->outlineable({hwVersion_, lcdType_, carModel_});

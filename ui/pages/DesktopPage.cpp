@@ -19,6 +19,7 @@
 
 #include "records/Desktop.h"
 #include "records/SysBackup.h"
+#include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/FileChooser.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
@@ -115,17 +116,17 @@ public:
             ctx_, connection::rec::Desktop, [this] { return editors(); },
             [this](const dt::DesktopEditors& e) { setEditors(e); });
 
-        auto* h = new QHBoxLayout(this);
+        auto* h = new kit::ColumnsLayout(this);
         h->setContentsMargins(8, 8, 8, 8);
         h->setSpacing(10);
-        h->addLayout(buildPageChoice());
+        h->addColumn(buildPageChoice(), 0);
 
         // The editor of the selected page's type, framed by the corner values of the screen.
         auto* centre = new QVBoxLayout;
         centre->addWidget(buildEditors(), 1);
         centre->addWidget(buildCorners());
-        h->addLayout(centre, 1);
-        h->addLayout(buildModuleAndBackup());
+        h->addColumn(centre, 1);
+        h->addColumn(buildModuleAndBackup(), 0);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/Coding.h"
+#include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
@@ -75,13 +76,12 @@ private:
             {kit::handlerButton(this, "BitBtn28", "Read Encode", rec.read.state, [this] { binding_->read(); }),
              kit::handlerButton(this, "BitBtn29", "Save Encode", rec.save.state, [this] { binding_->save(); })}));
 
-        auto* columns = new QHBoxLayout;
-        columns->setSpacing(8);
+        auto* columns = new kit::ColumnsLayout;
         auto* left = new QVBoxLayout;
         left->addWidget(buildWarnings());
         left->addWidget(buildOptions());
         left->addStretch(1);
-        columns->addLayout(left, 3);
+        columns->addColumn(left, 3);
 
         auto* right = new QVBoxLayout;
         right->addWidget(buildSpeedLimit());
@@ -97,7 +97,7 @@ private:
         right->addWidget(buildLongPress());
         right->addWidget(buildSmallLists());
         right->addStretch(1);
-        columns->addLayout(right, 2);
+        columns->addColumn(right, 2);
         v->addLayout(columns, 1);
         kit::fitGroupTitles(this);
     }

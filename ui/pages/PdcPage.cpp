@@ -11,6 +11,7 @@
 #include "emulators/Emulators.h"
 #include "ui/EmulatorPictures.h"
 #include "ui/Pictures.h"
+#include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordPageKit.h"
 #include "ui/pages/Pages.h"
@@ -46,16 +47,21 @@ class PdcPage : public QWidget {
 public:
     explicit PdcPage(PageContext& ctx) : ctx_(ctx) {
         setObjectName("TabSheet20");
-        auto* grid = new QGridLayout(this);
-        grid->setContentsMargins(8, 8, 8, 8);
-        grid->setHorizontalSpacing(10);
-        grid->setVerticalSpacing(10);
-        grid->addWidget(buildParking(), 0, 0);
-        grid->addWidget(buildWarning(), 0, 1, Qt::AlignTop);
-        grid->addWidget(buildMirrors(), 1, 0);
-        grid->addWidget(buildAirSuspension(), 1, 1);
-        grid->setRowStretch(2, 1);
-        grid->setColumnStretch(2, 1);
+        auto* columns = new kit::ColumnsLayout(this);
+        columns->setContentsMargins(8, 8, 8, 8);
+        columns->setSpacing(10);
+        auto* left = new QVBoxLayout;
+        left->setSpacing(10);
+        left->addWidget(buildParking());
+        left->addWidget(buildMirrors());
+        left->addStretch(1);
+        auto* right = new QVBoxLayout;
+        right->setSpacing(10);
+        right->addWidget(buildWarning(), 0, Qt::AlignLeft);
+        right->addWidget(buildAirSuspension(), 0, Qt::AlignLeft);
+        right->addStretch(1);
+        columns->addColumn(left, 0);
+        columns->addColumn(right, 0);
     }
 
 private:
@@ -235,8 +241,8 @@ QGroupBox* PdcPage::buildAirSuspension() {
         // The first group's eight values sit in two columns to keep the box low.
         auto* rg = new RadioGroup(names[i], caption, items, i == 0 ? 2 : 1, g);
         rg->setItemIndex(defs[i].startIndex);
-        // A group box does not widen for its title; "lk_state" is longer than its items.
-        rg->setMinimumWidth(rg->fontMetrics().horizontalAdvance(caption) + 28);
+        // "lk_state" is longer than its items.
+        kit::fitTitle(rg);
         airGroups_[i] = rg;
         row->addWidget(rg, 0, Qt::AlignTop);
     }

@@ -20,6 +20,7 @@
 #include "emulators/Emulators.h"
 #include "records/Gamma.h"
 #include "records/Logo.h"
+#include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
@@ -438,23 +439,30 @@ ScreenSetupPage::ScreenSetupPage(PageContext& ctx) : ctx_(ctx) {
 QWidget* ScreenSetupPage::buildScreenSizeSheet() {
     auto* sheet = new QWidget;
     sheet->setObjectName("ScreenSizeSheet");
-    auto* grid = new QGridLayout(sheet);
-    grid->setSpacing(8);
-    grid->addWidget(buildFrameGroup(ctx_, sheet), 0, 0, 2, 1);
-    grid->addWidget(buildBackgroundGroup(ctx_, sheet), 0, 1);
-    grid->addWidget(buildBrightnessGroup(ctx_, sheet), 0, 2);
-    grid->addWidget(buildIgnitionGroup(ctx_, sheet), 0, 3);
-    grid->addWidget(buildLcdTypeGroup(ctx_, sheet), 1, 1, 1, 3);
-    grid->addWidget(buildLogoGroup(sheet), 2, 0, 1, 5);
-    grid->setRowStretch(3, 1);
-    grid->setColumnStretch(4, 1);
+    auto* v = new QVBoxLayout(sheet);
+    v->setSpacing(8);
+    // On a narrow screen the groups that do not fit wrap to the next row.
+    auto* top = new kit::ColumnsLayout;
+    top->addColumn(buildFrameGroup(ctx_, sheet), 0);
+    auto* beside = new QVBoxLayout;
+    beside->setSpacing(8);
+    auto* groups = new kit::ColumnsLayout;
+    groups->addColumn(buildBackgroundGroup(ctx_, sheet), 0);
+    groups->addColumn(buildBrightnessGroup(ctx_, sheet), 0);
+    groups->addColumn(buildIgnitionGroup(ctx_, sheet), 0);
+    beside->addLayout(groups);
+    beside->addWidget(buildLcdTypeGroup(ctx_, sheet));
+    top->addColumn(beside, 0);
+    v->addLayout(top);
+    v->addWidget(buildLogoGroup(sheet));
+    v->addStretch(1);
     return sheet;
 }
 
 QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     QGroupBox* g = makeGroup("GroupBoxLogos", "Start-up logos", parent);
-    auto* grid = new QGridLayout(g);
-    grid->setHorizontalSpacing(8);
+    auto* v = new QVBoxLayout(g);
+    auto* logos = new kit::ColumnsLayout;
     // The captions repeat from group to group; the accessible names say which logo.
     auto field = [](std::string_view key) -> const records::Field& { return logo::description().field(key); };
     auto check = [&](std::string_view key, QWidget* box) {
@@ -514,10 +522,8 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     screenSaverType_->setAccessibleName(q(type.said()));
     sv->addWidget(screenSaverType_);
 
-    grid->addWidget(anime, 0, 0);
-    grid->addWidget(welcome, 0, 1);
-    grid->addWidget(bye, 0, 2);
-    grid->addWidget(saver, 0, 3);
+    for (QGroupBox* logo : {anime, welcome, bye, saver}) logos->addColumn(logo, 1);
+    v->addLayout(logos);
     auto* buttons = new QHBoxLayout;
     const auto& requests = connection::rec::Logo;
     QPushButton* read = kit::handlerButton(g, "BitBtn53", "Read", requests.read.state, [this] { logo_->read(); });
@@ -527,7 +533,7 @@ QWidget* ScreenSetupPage::buildLogoGroup(QWidget* parent) {
     buttons->addWidget(read);
     buttons->addWidget(save);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 1, 0, 1, 4);
+    v->addLayout(buttons);
     return g;
 }
 
@@ -551,7 +557,8 @@ QWidget* ScreenSetupPage::buildGammaGroup(size_t index, QWidget* parent) {
     const GammaSet& set = kGammaSets[index];
     QGroupBox* g = makeGroup(set.group, set.title, parent);
     auto* v = new QVBoxLayout(g);
-    v->setContentsMargins(6, 6, 6, 6);
+    // Narrow side margins: the three sets share one row at the designed window size.
+    v->setContentsMargins(3, 6, 3, 6);
     v->setSpacing(4);
     gamma_[index] = GammaEditors(set, g);
     const GammaEditors& editors = gamma_[index];
@@ -577,7 +584,7 @@ QWidget* ScreenSetupPage::buildGammaGroup(size_t index, QWidget* parent) {
             place(block * set.blockSize + k, 1 + n / set.perRow, left + cell * (n % set.perRow));
         }
     }
-    grid->setColumnMinimumWidth(blockWidth, 10);
+    grid->setColumnMinimumWidth(blockWidth, 6);
     // The positions after both blocks sit under them, each with its two-line caption.
     const int tailRow = 1 + static_cast<int>((set.blockSize + set.perRow - 1) / set.perRow);
     for (size_t t = 0; t < set.tail.size(); ++t) {
@@ -619,11 +626,11 @@ QWidget* ScreenSetupPage::buildGammaSheet() {
     auto* sheet = new QWidget;
     sheet->setObjectName("GammaSheet");
     auto* v = new QVBoxLayout(sheet);
-    v->setContentsMargins(4, 6, 4, 4);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    for (size_t i = 0; i < kGammaSets.size(); ++i) row->addWidget(buildGammaGroup(i, sheet));
-    row->addStretch(1);
+    v->setContentsMargins(0, 6, 0, 4);
+    // Side by side where the window is wide enough, one under the other on a small screen.
+    auto* row = new kit::ColumnsLayout;
+    row->setSpacing(4);
+    for (size_t i = 0; i < kGammaSets.size(); ++i) row->addColumn(buildGammaGroup(i, sheet), 0);
     v->addLayout(row);
     auto* bottom = new QHBoxLayout;
     QPushButton* save = kit::requestButton(ctx_, sheet, "BitBtn33", "Save", req::SaveGamma);

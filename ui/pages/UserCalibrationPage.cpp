@@ -14,6 +14,7 @@
 #include "records/Calibration.h"
 #include "records/Rounding.h"
 #include "records/SysConfig.h"
+#include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/PageContext.h"
 #include "ui/kit/RecordBinding.h"
 #include "ui/kit/RecordPageKit.h"
@@ -102,9 +103,8 @@ UserCalibrationPage::UserCalibrationPage(PageContext& ctx) : ctx_(ctx) {
          kit::handlerButton(this, "BitBtn20", "Save Calibration", requests.save.state, [this] { binding_->save(); }),
          reset}));
 
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(8);
-    columns->addWidget(buildCalibration());
+    auto* columns = new kit::ColumnsLayout;
+    columns->addColumn(buildCalibration(), 0);
     auto* side = new QVBoxLayout;
     side->addWidget(buildKmToMiles());
     QPushButton* logs = kit::handlerButton(this, "BitBtn9", "Reset all Log books", connection::req::ResetLogBooks.state,
@@ -114,8 +114,7 @@ UserCalibrationPage::UserCalibrationPage(PageContext& ctx) : ctx_(ctx) {
                                            });
     side->addWidget(logs, 0, Qt::AlignLeft);
     side->addStretch(1);
-    columns->addLayout(side);
-    columns->addStretch(1);
+    columns->addColumn(side, 0);
     v->addLayout(columns);
     v->addStretch(1);
     kit::fitGroupTitles(this);
