@@ -82,6 +82,8 @@ public:
         params->setObjectName("PageControl4");
         params->addTab(desktopParamsPage(), "Desktop Params");
         h->addWidget(params, 1);
+        polling_->trackChanges(this, polling::description());
+        diag_->trackChanges(this, diag::description());
     }
 
 private:
