@@ -153,9 +153,6 @@ public:
         marks_ = new kit::ChangeMarks(page, ctx_.window, save, names, [this] { refreshMarks(); });
         refreshMarks();
     }
-    // The fields that differ from what the module last sent or accepted, by index into
-    // the description's fields; none before the first read or with no description.
-    std::vector<size_t> unsavedFields() const { return unsaved_; }
 
     Record& record() { return *record_; }
     const connection::RecordRequests& requests() const { return requests_; }
