@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/Args.h"
+#include "cli/Diff.h"
 #include "cli/Help.h"
 #include "cli/Json.h"
 #include "cli/ModuleConnection.h"
@@ -223,10 +224,8 @@ int runRestore(const Args& a, Context& ctx) {
         print(ctx, "The module already holds this configuration; nothing was written.\n");
         return kExitOk;
     }
-    std::string text = "Changes to the module's configuration:\n";
-    for (const records::Change& c : records::diff(records::sys::description(), module.sysRecord(), fromFile))
-        text += "  " + c.field + ": " + c.from + " -> " + c.to + "\n";
-    print(ctx, text);
+    print(ctx, "Changes to the module's configuration:\n" +
+                   changeList(records::sys::description(), module.sysRecord(), fromFile, "  "));
     std::fflush(ctx.out);
 
     if (!a.yes) {
@@ -422,6 +421,8 @@ const std::vector<Command>& commands() {
         {{"info", &help::kInfo, OptJson | kLinkOptions}, 0, 0, runInfo},
         {{"backup", &help::kBackup, kLinkOptions}, 1, 1, runBackup},
         {{"restore", &help::kRestore, OptYes | kLinkOptions}, 1, 1, runRestore},
+        {{"diff", &help::kDiff, kLinkOptions}, 1, 2,
+         [](const Args& a, Context& ctx) { return runDiff(a, ctx, linkOptions(a)); }},
         {{"read", &help::kRead, OptJson | kLinkOptions}, 1, 2, runRead},
         {{"write", &help::kWrite, kLinkOptions}, 2, 2, runWrite},
         {{"upload", &help::kUpload, kLinkOptions}, 2, 2, runUpload},

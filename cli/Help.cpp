@@ -36,6 +36,18 @@ const HelpText kRestore{
     "nothing unless --yes is given. Nothing is sent when the module already holds it.\n\n"
     "  --yes, -y          write without asking\n"};
 
+const HelpText kDiff{
+    "diff FILE [FILE2]", "list how two record files, or a file and the module, differ",
+    "Compares two files of one record (FILE -> FILE2), or with --port or --simulate a\n"
+    "file with the module's record (the module -> FILE: what writing FILE would\n"
+    "change). Prints one line a changed field, by the caption the window shows it with\n"
+    "and its values as the window shows them (\"Temp.: °C -> °F\"); bytes no field shows\n"
+    "by their offsets. A .cfg78 file is a configuration backup, a .dsk file the\n"
+    "dashboard pages; any other file is the record of its size (as \"orvanta read\n"
+    "RECORD FILE\" saves it). Exit status 0 when they are alike (nothing printed), 1\n"
+    "when they differ, 2 when they cannot be compared (a missing file, files of two\n"
+    "records or of a size no record has, no answer from the module).\n"};
+
 const HelpText kRead{
     "read RECORD [FILE]", "read a record of the module into a file or onto standard output",
     "Reads RECORD from the module and writes its bytes, as the module sends them, to\n"

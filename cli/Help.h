@@ -16,7 +16,7 @@ struct HelpText {
 };
 
 namespace help {
-extern const HelpText kPorts, kInfo, kBackup, kRestore, kRead, kWrite, kUpload, kUploadAll, kDb;
+extern const HelpText kPorts, kInfo, kBackup, kRestore, kDiff, kRead, kWrite, kUpload, kUploadAll, kDb;
 }
 
 // A command as its help shows it: its name, its texts and the options it takes (Option

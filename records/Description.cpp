@@ -73,15 +73,23 @@ std::vector<Value> Description::shownValues(std::span<const uint8_t> bytes) cons
     return v;
 }
 
+std::vector<size_t> changedFields(const Description& d, std::span<const uint8_t> a, std::span<const uint8_t> b) {
+    const std::vector<Value> va = d.values(a), vb = d.values(b);
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < d.fields().size(); ++i)
+        if (text(d.fields()[i], va[i]) != text(d.fields()[i], vb[i])) changed.push_back(i);
+    return changed;
+}
+
+std::string changeLine(const Change& c) { return c.field + ": " + c.from + " -> " + c.to; }
+
 std::vector<Change> diff(const Description& d, std::span<const uint8_t> a, std::span<const uint8_t> b) {
     const std::vector<Value> va = d.values(a), vb = d.values(b);
     std::vector<Change> changes;
     std::vector<uint8_t> explained(d.size(), 0);  // bits of the fields listed
-    for (size_t i = 0; i < d.fields().size(); ++i) {
+    for (size_t i : changedFields(d, a, b)) {
         const Field& f = d.fields()[i];
-        std::string from = text(f, va[i]), to = text(f, vb[i]);
-        if (from == to) continue;
-        changes.push_back({std::string(f.said()), std::move(from), std::move(to)});
+        changes.push_back({std::string(f.said()), text(f, va[i]), text(f, vb[i])});
         for (size_t at = 0; at < explained.size(); ++at) explained[at] |= f.where.maskAt(at);
     }
     auto byte = [](std::span<const uint8_t> s, size_t i) { return i < s.size() ? s[i] : uint8_t{0}; };

@@ -169,6 +169,10 @@ struct Change {
 // shows, or differences the codec reads alike) follow as one more line naming their
 // offsets, so that nothing differs unmentioned.
 std::vector<Change> diff(const Description& d, std::span<const uint8_t> a, std::span<const uint8_t> b);
+// The fields diff lists, by index into d.fields(): what marks an editor by its key.
+std::vector<size_t> changedFields(const Description& d, std::span<const uint8_t> a, std::span<const uint8_t> b);
+// A change as the command line and the window word it: "Caption: old -> new".
+std::string changeLine(const Change& c);
 
 // A description bound to a codec: each field reads its value from what the codec's
 // unpack gives (or, for a field no editor struct member holds, from the record itself)

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/ChangesAnswer.h"
 #include "tests/support/Files.h"
 #include "tests/support/Program.h"
 #include "tests/support/WindowHarness.h"
@@ -44,7 +45,10 @@ TEST(CliAndWindow, BackupsGoBothWaysWithTheSameBytes) {
     h.disconnect();
     h.window().session().SysRecord = records::SysRecord{};
     h.find<QLineEdit>("Edit17")->setText(QString::fromStdString(cliFile));
-    h.click("BitBtn75");
+    {
+        test::ChangesAnswer changes(true);
+        h.click("BitBtn75");
+    }
     EXPECT_EQ(h.window().session().SysRecord, car);
     EXPECT_EQ(h.find<ui::ComboBox>("ComboBox8")->text(), "[05] VW Polo 4 (immo3)");
 

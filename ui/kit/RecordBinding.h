@@ -9,11 +9,17 @@
 // The page only maps its typed editors to and from Codec::Editors.
 // A record saved in another shape than it is read in gives its codec
 // savePayload(const Record&), whose bytes go into RxRecord instead of the record's.
+// The binding also keeps the record as the module last sent or accepted it: edits that
+// differ from it are marked on the page (trackChanges, ui/kit/ChangeMarks.h).
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <tuple>
@@ -23,6 +29,9 @@
 #include "connection/GenericStates.h"
 #include "connection/Requests.h"
 #include "records/Convert.h"
+#include "records/Description.h"
+#include "ui/kit/ChangeMarks.h"
+#include "ui/kit/RecordPageKit.h"
 #include "ui/kit/PageContext.h"
 #include "ui/widgets/Editors.h"
 
@@ -61,8 +70,13 @@ public:
             [this] {
                 if (whenReadSent) whenReadSent();
             },
-            [this] { say("Sent %1 to the module"); });
+            [this] {
+                // What went out is what the module holds now.
+                if (saving_) moduleHas(*saving_);
+                say("Sent %1 to the module");
+            });
     }
+    ~RecordBinding() { delete marks_.data(); }
     RecordBinding(const RecordBinding&) = delete;
     RecordBinding& operator=(const RecordBinding&) = delete;
 
@@ -86,19 +100,59 @@ public:
             refuse(err);
             return false;
         }
-        if constexpr (HasSavePayload<Codec>) return ctx_.loop.PostPayload(requests_.save, Codec::savePayload(*record_));
-        else return ctx_.loop.PostPayload(requests_.save, *record_);
+        bool posted = false;
+        if constexpr (HasSavePayload<Codec>) posted = ctx_.loop.PostPayload(requests_.save, Codec::savePayload(*record_));
+        else posted = ctx_.loop.PostPayload(requests_.save, *record_);
+        if (posted) saving_ = *record_;
+        return posted;
     }
 
     // A reply body: the record takes as many leading bytes as the body has.
     void received(std::span<const uint8_t> body) {
         std::copy_n(body.begin(), std::min(body.size(), record_->size()), record_->begin());
-        show();
+        showFromModule();
         say("Read %1 from the module");
     }
 
     // Unpacks the record into the editors (after a reply, or a file loaded into it).
-    void show() { toEditors_(Codec::unpack(*record_)); }
+    void show() {
+        toEditors_(Codec::unpack(*record_));
+        refreshMarks();
+    }
+    // The same for a record the module has just sent (the configuration, which the
+    // window hands over): the page holds no unsaved change any more.
+    void showFromModule() {
+        moduleHas(*record_);
+        show();
+    }
+
+    // The record the editors hold now: packed over the record's bytes (bytes no editor
+    // shows as last read or loaded). A value the record cannot carry throws
+    // records::ConversionError.
+    Record edited() const {
+        Record r = *record_;
+        Codec::pack(fromEditors_(), r);
+        return r;
+    }
+
+    // Marks each editor of page (or of the window) whose field differs from what the
+    // module last sent or accepted, and shows their count beside the page's Save button
+    // (the button that posts the record's save). Before the first read there is nothing
+    // to compare with, and nothing is marked. Call once the page is built.
+    void trackChanges(QWidget* page, const records::CodecDescription<Codec>& description) {
+        description_ = &description;
+        QStringList names;
+        for (const records::Field& f : description.fields()) names << kit::q(f.editor);
+        // The button that posts the save; where two do ("Reset Calibration"), the one
+        // whose caption says "Save".
+        QPushButton* save = nullptr;
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->property(kit::kRequestStateProperty).toInt() == requests_.save.state &&
+                (!save || b->text().contains("Save")))
+                save = b;
+        marks_ = new kit::ChangeMarks(page, ctx_.window, save, names, [this] { refreshMarks(); });
+        refreshMarks();
+    }
 
     Record& record() { return *record_; }
     const connection::RecordRequests& requests() const { return requests_; }
@@ -107,6 +161,35 @@ public:
     void outlineable(std::initializer_list<QWidget*> editors) { outlineable_.assign(editors); }
 
 private:
+    void moduleHas(const Record& r) {
+        fromModule_ = r;
+        refreshMarks();
+    }
+
+    // Diffs the edited record against the module's by field. An editor whose value the
+    // record cannot carry differs for sure; the other marks stay as they were, since the
+    // record cannot be packed to compare them.
+    void refreshMarks() {
+        if (!description_ || !fromModule_) {
+            unsaved_.clear();
+        } else {
+            try {
+                unsaved_ = records::changedFields(*description_, *fromModule_, edited());
+            } catch (const records::ConversionError& err) {
+                for (size_t i = 0; i < description_->fields().size(); ++i)
+                    if (description_->fields()[i].editor == err.editor() &&
+                        std::find(unsaved_.begin(), unsaved_.end(), i) == unsaved_.end())
+                        unsaved_.push_back(i);
+            } catch (const std::exception&) {
+                return;  // an editor of another page not built yet: nothing to compare
+            }
+        }
+        if (!marks_) return;
+        QStringList editors;
+        for (size_t i : unsaved_) editors << kit::q(description_->fields()[i].editor);
+        marks_->show(editors, static_cast<int>(unsaved_.size()));
+    }
+
     // "%1" is the record's name ("the turbo timer").
     void say(const char* text) {
         if (ctx_.showStatus)
@@ -158,6 +241,11 @@ private:
     Record own_{};
     Record* record_;
     std::vector<QWidget*> outlineable_;
+    const records::CodecDescription<Codec>* description_ = nullptr;
+    std::optional<Record> fromModule_;  // as the module last sent or accepted it
+    std::optional<Record> saving_;      // posted, not sent yet
+    std::vector<size_t> unsaved_;
+    QPointer<kit::ChangeMarks> marks_;
     // Last: the states go before anything they use.
     connection::Registration states_;
 };

@@ -83,6 +83,8 @@ public:
         params->setObjectName("PageControl4");
         params->addTab(desktopParamsPage(), "Desktop Params");
         h->addColumn(params, 1);
+        polling_->trackChanges(this, polling::description());
+        diag_->trackChanges(this, diag::description());
     }
 
 private:

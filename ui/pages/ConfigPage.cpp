@@ -19,6 +19,7 @@
 #include "records/SysBackup.h"
 #include "ui/Flags.h"
 #include "ui/Pictures.h"
+#include "ui/kit/ChangesDialog.h"
 #include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/FileChooser.h"
 #include "ui/kit/PageContext.h"
@@ -207,6 +208,7 @@ ConfigPageImpl::ConfigPageImpl(PageContext& ctx) : ctx_(ctx) {
     outer->addLayout(columns, 1);
     // The editors whose texts the codec turns into numbers: a save it refuses outlines them.
     binding_->outlineable({hwVersion_, lcdType_, carModel_});
+    binding_->trackChanges(this, sys::description());
 }
 
 QWidget* ConfigPageImpl::buildButtons() {
@@ -540,7 +542,8 @@ void ConfigPageImpl::setEditors(const sys::SysEditors& e) {
     upsideDown_->setChecked(e.upsideDown);
 }
 
-void ConfigPageImpl::ParseSys() { binding_->show(); }
+// Only the module's configuration comes this way: the page then holds no unsaved change.
+void ConfigPageImpl::ParseSys() { binding_->showFromModule(); }
 
 void ConfigPageImpl::readConfig() { binding_->read(); }
 
@@ -626,13 +629,28 @@ void ConfigPageImpl::readFromFile() {
 }
 
 void ConfigPageImpl::loadBackup(const QString& path) {
+    // The file goes over the configuration as last read or loaded (a short file replaces
+    // its leading bytes only), and is shown against what the page holds now.
+    records::SysRecord fromFile = ctx_.session.SysRecord;
     try {
-        records::loadSysBackup(QFile::encodeName(path).toStdString(), ctx_.session.SysRecord);
+        records::loadSysBackup(QFile::encodeName(path).toStdString(), fromFile);
     } catch (const records::BackupFileError& err) {
         ctx_.showError(QString::fromLocal8Bit(err.what()));
         return;
     }
-    ParseSys();
+    // A page value the record cannot carry cannot be compared: the page as last read or
+    // loaded stands for it.
+    records::SysRecord shown = ctx_.session.SysRecord;
+    try {
+        shown = binding_->edited();
+    } catch (const records::ConversionError&) {
+    }
+    if (!kit::confirmFileChanges(ctx_, path, sys::description(), shown, fromFile)) {
+        if (shown != fromFile) ctx_.showStatus(QString("Nothing was loaded from %1").arg(path));
+        return;
+    }
+    ctx_.session.SysRecord = fromFile;
+    binding_->show();
     ctx_.showStatus(QString("Loaded %1: press \"2.Save Config\" to send it to the module").arg(path));
 }
 

@@ -19,6 +19,7 @@
 
 #include "records/Desktop.h"
 #include "records/SysBackup.h"
+#include "ui/kit/ChangesDialog.h"
 #include "ui/kit/ColumnsLayout.h"
 #include "ui/kit/FileChooser.h"
 #include "ui/kit/PageContext.h"
@@ -127,6 +128,7 @@ public:
         centre->addWidget(buildCorners());
         h->addColumn(centre, 1);
         h->addColumn(buildModuleAndBackup(), 0);
+        binding_->trackChanges(this, dt::description());
     }
 
 private:
@@ -367,11 +369,17 @@ private:
         // layout stays as the page shows it.
         dt::DesktopRecord record{};
         dt::Codec::pack(editors(), record);
+        const dt::DesktopRecord onPage = record;
         size_t got = 0;
         try {
             got = records::loadBackupFile(fileNameBytes(path), record);
         } catch (const records::BackupFileError& err) {
             ctx_.showError(QString::fromLocal8Bit(err.what()));
+            return;
+        }
+        if (!kit::confirmFileChanges(ctx_, path, dt::description(), onPage, record)) {
+            if (onPage != record && ctx_.showStatus)
+                ctx_.showStatus("Nothing was loaded from " + QDir::toNativeSeparators(path));
             return;
         }
         binding_->record() = record;

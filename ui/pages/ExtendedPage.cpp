@@ -80,6 +80,7 @@ ExtendedPage::ExtendedPage(PageContext& ctx) : ctx_(ctx) {
     v->addLayout(row);
     v->addStretch(1);
     kit::fitGroupTitles(this);
+    binding_->trackChanges(this, sensors::description());
 }
 
 QWidget* ExtendedPage::buildChannel14() {

@@ -65,6 +65,7 @@ public:
         connect(speedMph_, &QSpinBox::valueChanged, this, [this](int mph) {
             if (!followingRead_) speedKmh_->setValue(coding::kmhFromMph(mph));
         });
+        binding_->trackChanges(this, coding::description());
     }
 
 private:

@@ -434,6 +434,7 @@ ScreenSetupPage::ScreenSetupPage(PageContext& ctx) : ctx_(ctx) {
     for (size_t i = 0; i < kGammaSets.size(); ++i)
         gammaStates_ += connection::addPayloadSendState(ctx_.loop.states(), kGammaSets[i].setRequest.state,
                                                         [this, i] { return gamma_[i].payload(); });
+    logo_->trackChanges(this, logo::description());
 }
 
 QWidget* ScreenSetupPage::buildScreenSizeSheet() {

@@ -103,6 +103,7 @@ TransmissionPage::TransmissionPage(PageContext& ctx) {
     v->addWidget(g);
     v->addStretch(1);
     kit::fitGroupTitles(this);
+    binding_->trackChanges(this, gears::description());
 }
 
 void TransmissionPage::speedChanged(size_t gear) {

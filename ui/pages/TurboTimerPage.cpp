@@ -160,6 +160,7 @@ TurboTimerPage::TurboTimerPage(PageContext& ctx) {
     v->addWidget(emulator);
     v->addStretch(1);
     kit::fitGroupTitles(this);
+    binding_->trackChanges(this, turbo::description());
 }
 
 }  // namespace

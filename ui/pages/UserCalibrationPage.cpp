@@ -118,6 +118,7 @@ UserCalibrationPage::UserCalibrationPage(PageContext& ctx) : ctx_(ctx) {
     v->addLayout(columns);
     v->addStretch(1);
     kit::fitGroupTitles(this);
+    binding_->trackChanges(this, cal::description());
 }
 
 QWidget* UserCalibrationPage::buildCalibration() {

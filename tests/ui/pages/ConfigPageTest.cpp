@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "records/SysConfig.h"
+#include "tests/support/ChangesAnswer.h"
 #include "tests/support/Files.h"
 #include "tests/support/Print.h"
 #include "tests/support/Records.h"
@@ -379,6 +380,7 @@ protected:
     QString sdcStart, odcStart;  // where each dialog opened
     ui::OpenFileChooser savedChooser;
     int sdcShown = 0, odcShown = 0;
+    test::ChangesAnswer changes{true};  // a file that changes the page is applied
 };
 
 TEST_F(ConfigBackupTest, SavedFileLoadsBackEveryByte) {

@@ -16,6 +16,7 @@
 
 #include <array>
 
+#include "tests/support/ChangesAnswer.h"
 #include "tests/support/ChooserAnswer.h"
 #include "tests/support/ModuleSide.h"
 #include "tests/support/QtFiles.h"
@@ -173,6 +174,7 @@ TEST_F(DesktopPageTest, AReplyIsTakenOnlyWhenAll108BytesAreIn) {
 
 TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
     test::DataFolder data;
+    test::ChangesAnswer changes(true);
     selectPage(0);
     read();
     h.find<QLineEdit>("Edit16")->setText("bench");
@@ -189,6 +191,16 @@ TEST_F(DesktopPageTest, BackupFileIsSavedIntoTheUsersDataFolderAndReadBack) {
     // The layout is changed here, and the file brings it back into the selected page at once.
     changeTypeTo(0);
     h.combo("ComboBoxEx3")->setItemIndex(0);
+    // Cancelled, the list of what the file would change leaves the page as it is.
+    changes.answer(false);
+    {
+        test::ChooserAnswer chooser(path);
+        h.click("BitBtn68");
+    }
+    ASSERT_EQ(changes.times, 1);
+    EXPECT_NE(editorPage(), "Type4");
+    EXPECT_EQ(h.combo("ComboBoxEx3")->itemIndex(), 0);
+    changes.answer(true);
     {
         test::ChooserAnswer chooser(path);
         h.click("BitBtn68");
