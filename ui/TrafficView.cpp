@@ -1,5 +1,9 @@
 #include "ui/TrafficView.h"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDockWidget>
@@ -274,6 +278,10 @@ void TrafficView::save() {
     message_->setText(QString("Saved %1 frame%2 to %3").arg(rows).arg(rows == 1 ? "" : "s").arg(path));
 }
 
+namespace {
+constexpr int kTrafficFirstHeight = 160;  // a few rows under the filter bar
+}  // namespace
+
 QPushButton* addTrafficMonitor(QMainWindow* window, connection::TrafficRecorder& recorder) {
     auto* dock = new QDockWidget("Traffic", window);
     dock->setObjectName("TrafficDock");
@@ -285,9 +293,17 @@ QPushButton* addTrafficMonitor(QMainWindow* window, connection::TrafficRecorder&
     button->setObjectName("TrafficButton");
     button->setToolTip("Show or hide every frame on the line (Ctrl+T)");
     button->setAccessibleName("Traffic");
-    QObject::connect(button, &QPushButton::clicked, dock, [dock] { dock->setVisible(!dock->isVisible()); });
+    // First shown a third of the window high, so that the page above stays usable; a
+    // height the user drags it to is kept from then on.
+    auto toggle = [dock, window, first = std::make_shared<bool>(true)] {
+        const bool show = !dock->isVisible();
+        dock->setVisible(show);
+        if (show && std::exchange(*first, false))
+            window->resizeDocks({dock}, {std::max(kTrafficFirstHeight, window->height() / 3)}, Qt::Vertical);
+    };
+    QObject::connect(button, &QPushButton::clicked, dock, toggle);
     auto* shortcut = new QShortcut(QKeySequence("Ctrl+T"), window);
-    QObject::connect(shortcut, &QShortcut::activated, dock, [dock] { dock->setVisible(!dock->isVisible()); });
+    QObject::connect(shortcut, &QShortcut::activated, dock, toggle);
     return button;
 }
 

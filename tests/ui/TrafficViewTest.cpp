@@ -1,5 +1,6 @@
 // The "Traffic" view of the window against the simulated module over a pseudo-terminal.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -44,6 +45,9 @@ TEST(TrafficView, ShowsEveryFrameOfAReadInOrderAndFiltersPausesSavesAndClears) {
 
     h.click("TrafficButton");
     ASSERT_TRUE(dock->isVisible());
+    QCoreApplication::processEvents();
+    // It opens low enough to leave the page above usable.
+    EXPECT_LE(dock->height(), h.window().height() / 3 + 8);
     // The handshake was recorded while the view was closed.
     ASSERT_TRUE(WindowHarness::waitFor([&] { return meanings(table).size() >= 5; }));
     QStringList m = meanings(table);
