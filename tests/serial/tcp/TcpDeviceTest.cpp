@@ -1,19 +1,18 @@
 // The WiFi bridge backend against real sockets on the loopback: the address forms it
-// takes, its failures in words that name the bridge, and a connection that ends.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// takes, its failures in words that name the bridge, bytes both ways through the serial
+// component, and a connection that ends as a hang-up. The same file runs in the Windows
+// build's test program, against Winsock.
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <gtest/gtest.h>
 #include <thread>
 
 #include "serial/TnrComm.h"
 #include "serial/tcp/TcpSerialDevice.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/NoPorts.h"
 
 using namespace orvanta::serial;
@@ -23,29 +22,10 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 using orvanta::test::eventually;
+using orvanta::test::Listener;
 using orvanta::test::NoPorts;
-
-// A listening socket on 127.0.0.1; backlog 0 with one connection left waiting fills
-// its queue, so that further connections get no answer.
-struct Listener {
-    explicit Listener(int backlog = 4) {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        EXPECT_EQ(::listen(fd, backlog), 0);
-    }
-    ~Listener() {
-        if (fd >= 0) ::close(fd);
-    }
-    std::string address() const { return "tcp://127.0.0.1:" + std::to_string(port); }
-    int fd = -1;
-    uint16_t port = 0;
-};
+using orvanta::test::Socket;
+namespace net = orvanta::test;
 
 TEST(TcpPortName, HostAndPortOrNothing) {
     struct Case {
@@ -80,12 +60,9 @@ TEST(TcpPortName, HostAndPortOrNothing) {
 
 TEST(TcpDevice, FailuresNameTheBridgeInPlainWords) {
     Listener full(0);
-    const int waiting = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(full.port);
-    ASSERT_EQ(::connect(waiting, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "the one place in the queue";
+    ASSERT_TRUE(full.ok);
+    const Socket waiting = net::connectTo(full.port);
+    ASSERT_NE(waiting, net::kNoSocket) << "the one place in the queue";
     uint16_t closedPort;
     {
         Listener gone;
@@ -120,11 +97,13 @@ TEST(TcpDevice, FailuresNameTheBridgeInPlainWords) {
         }
         EXPECT_FALSE(device->isOpen());
     }
-    ::close(waiting);
+    net::closeSocket(waiting);
 }
 
 TEST(TcpDevice, BytesGoBothWaysAndTheBridgeClosingIsAHangUp) {
     Listener bridge;
+    ASSERT_TRUE(bridge.ok);
+    // The component as the command line makes it: the backend chosen by the port's name.
     TnrComm comm(createSerialDevice, std::make_unique<NoPorts>());
     comm.AddExtraPort({bridge.address(), bridge.address(), "", "", ""});
     ASSERT_TRUE(comm.SelectPort(bridge.address()));
@@ -133,26 +112,36 @@ TEST(TcpDevice, BytesGoBothWaysAndTheBridgeClosingIsAHangUp) {
     // The rate is the bridge's business: taken without a word.
     comm.SetLine({230400, 8, Parity::None, StopBits::Two, StreamProtocol::None});
     comm.SetActive(true);
-    const int far = ::accept(bridge.fd, nullptr, nullptr);
-    ASSERT_GE(far, 0);
+    const Socket peer = bridge.accept();
+    ASSERT_NE(peer, net::kNoSocket);
 
     const uint8_t frame[] = {0xA6, 0x01, 0x20};
     comm.SendData(frame, 3);
     uint8_t got[3] = {};
-    ASSERT_EQ(::recv(far, got, 3, MSG_WAITALL), 3);
+    ASSERT_EQ(net::receiveAll(peer, got, 3), 3);
     EXPECT_EQ(Bytes(got, got + 3), (Bytes{0xA6, 0x01, 0x20}));
     EXPECT_EQ(comm.TotalSent(), 3u);
+#ifndef _WIN32  // Winsock does not tell what has left the computer
     EXPECT_TRUE(eventually([&] { return comm.PendingOutput() == size_t{0}; })) << "sent, so gone";
+#endif
 
-    const uint8_t reply[] = {0x20, 8, 8, 16, 16, 4};
-    ASSERT_EQ(::send(far, reply, sizeof reply, 0), 6);
-    ASSERT_TRUE(eventually([&] { return comm.TotalReceived() == 6; }));
-    uint8_t in[6] = {};
-    EXPECT_EQ(comm.Read(in, 6), 6u);
-    EXPECT_EQ(Bytes(in, in + 6), Bytes(reply, reply + 6));
+    // More than one read's worth, in two pieces: all of it arrives, in order.
+    Bytes reply(6000);
+    for (size_t i = 0; i < reply.size(); ++i) reply[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_EQ(net::sendAll(peer, reply.data(), 4000), 4000);
+    ASSERT_EQ(net::sendAll(peer, reply.data() + 4000, 2000), 2000);
+    ASSERT_TRUE(eventually([&] { return comm.TotalReceived() == 6000; })) << comm.TotalReceived();
+    Bytes in(6000);
+    EXPECT_EQ(comm.Read(in.data(), 6000), 6000u);
+    EXPECT_EQ(in, reply);
 
-    ::close(far);
+    // The last bytes before the end are still read, then the end is a lost port.
+    const uint8_t last[] = {0x20, 8};
+    ASSERT_EQ(net::sendAll(peer, last, 2), 2);
+    net::closeSocket(peer);
     EXPECT_TRUE(eventually([&] { return lost.load() == 1 && !comm.Active(); }));
+    EXPECT_EQ(comm.TotalReceived(), 6002u);
+    EXPECT_EQ(lost.load(), 1);
 }
 
 }  // namespace
