@@ -6,6 +6,7 @@
 // in records/DesktopScreen; this page maps its boxes to them.
 #include <QButtonGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,10 +17,12 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -122,11 +125,10 @@ public:
     explicit ScreenView(QWidget* parent) : QWidget(parent) {
         setObjectName("PagePreview");
         setAccessibleName("Page preview");
-        setMinimumSize(240, 160);
+        setMinimumSize(200, 133);
+        // No height-for-width: it would make the page's scroll area scroll sideways; the
+        // picture keeps its aspect inside whatever it is given.
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        QSizePolicy p = sizePolicy();
-        p.setHeightForWidth(true);
-        setSizePolicy(p);
     }
     void setScreen(const dt::Screen& screen) {
         image_ = preview::drawScreen(screen);
@@ -135,11 +137,7 @@ public:
         updateGeometry();
         update();
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override {
-        return image_.isNull() ? w * 2 / 3 : std::min(w * image_.height() / image_.width(), image_.height());
-    }
-    QSize sizeHint() const override { return image_.isNull() ? QSize(480, 320) : image_.size(); }
+    QSize sizeHint() const override { return {300, 200}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -163,23 +161,29 @@ public:
             [this](const dt::DesktopEditors& e) { setEditors(e); });
 
         // Two columns, so that a small screen needs no sideways scrolling: the page
-        // list, its type and the module and file buttons on the left; the preview, the
-        // strip of all pages, the selected page's editor and the corner values on the right.
+        // list and its type on the left; the preview and the selected page's editor
+        // (side by side where the page is wide enough, one above the other otherwise),
+        // the strip of all pages, the corner values and the module and file buttons on
+        // the right.
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(8, 8, 8, 8);
         h->setSpacing(10);
-        auto* left = buildPageChoice();
-        left->addSpacing(10);
-        left->addLayout(buildModuleAndBackup());
-        left->addStretch(1);
-        h->addLayout(left);
+        left_ = buildPageChoice();
+        left_->addStretch(1);
+        h->addLayout(left_);
 
         auto* right = new QVBoxLayout;
         preview_ = new ScreenView(this);
-        right->addWidget(preview_);
-        right->addLayout(buildThumbnails());
-        right->addWidget(buildEditors(), 1);
+        top_ = new QBoxLayout(QBoxLayout::TopToBottom);
+        top_->setSpacing(10);
+        top_->addWidget(preview_, 3);
+        top_->addWidget(buildEditors(), 2);
+        right->addLayout(top_);
+        thumbnailGrid_ = buildThumbnails();
+        right->addLayout(thumbnailGrid_);
         right->addWidget(buildCorners());
+        right->addLayout(buildModuleAndBackup());
+        right->addStretch(1);
         h->addLayout(right, 1);
         // Every box is part of what the preview shows.
         for (ComboBox* b : findChildren<ComboBox*>())
@@ -191,7 +195,21 @@ protected:
     // The configuration's LCD type may have changed on its page meanwhile.
     void showEvent(QShowEvent* e) override {
         QWidget::showEvent(e);
+        arrange();
         refreshPreview();
+    }
+    // The room the page is given is its scroll area's (its parent's): followed there
+    // from the start, since the page itself keeps its width while it scrolls.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ParentChange && parentWidget()) {
+            parentWidget()->installEventFilter(this);
+            arrange();
+        }
+        return QWidget::event(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == parentWidget() && e->type() == QEvent::Resize) arrange();
+        return QWidget::eventFilter(watched, e);
     }
 
 private:
@@ -297,6 +315,7 @@ private:
 
     QGroupBox* buildCorners() {
         auto* corners = makeGroup("GroupBoxCorners", q(field(kCornerKeys[0]).caption), this);
+        cornersBox_ = corners;
         auto* c = new QGridLayout(corners);
         c->setContentsMargins(8, 10, 8, 8);
         c->setHorizontalSpacing(8);
@@ -328,11 +347,13 @@ private:
                                         [this] { binding_->read(); }, true);
         auto* save = kit::handlerButton(this, "BitBtn67", "3.Save Config->Orvanta",
                                         connection::rec::Desktop.save.state, [this] { binding_->save(); }, true);
-        right->addWidget(read);
-        right->addWidget(save);
-        right->addSpacing(10);
+        auto* module = new QHBoxLayout;
+        module->addWidget(read);
+        module->addWidget(save);
+        module->addStretch(1);
+        right->addLayout(module);
         auto* backup = makeGroup("BackUp", "BackUp", this);
-        auto* b = new QVBoxLayout(backup);
+        auto* b = new QHBoxLayout(backup);
         b->setContentsMargins(8, 10, 8, 8);
         fileName_ = new QLineEdit("Desktop.Cfg", backup);
         fileName_->setObjectName("Edit16");
@@ -345,6 +366,7 @@ private:
         auto* load = makeButton("BitBtn68", "Read from file", backup);
         connect(load, &QPushButton::clicked, this, [this] { readFromFile(); });
         b->addWidget(load);
+        b->addStretch(1);
         right->addWidget(backup);
         return right;
     }
@@ -365,8 +387,8 @@ private:
             b->setCheckable(true);
             b->setFocusPolicy(Qt::StrongFocus);
             b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            b->setIconSize(QSize(72, 48));
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            b->setIconSize(QSize(60, 40));
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             group->addButton(b, static_cast<int>(i));
             connect(b, &QToolButton::clicked, this, [this, i] {
                 pageList_->setCurrentRow(static_cast<int>(i));
@@ -403,6 +425,19 @@ private:
             lcdWatched_ = true;
         }
         return dt::panelForLcdType(lcd->text().toStdString());
+    }
+
+    // Preview and editor side by side when the room allows both at their least,
+    // otherwise one above the other. Decided from the room alone, so it cannot swing.
+    void arrange() {
+        const int room = parentWidget() ? parentWidget()->width() : width();
+        const int sideBySide = preview_->minimumWidth() + top_->spacing() + editorPages_->minimumSizeHint().width();
+        const int right = std::max({sideBySide, thumbnailGrid_->minimumSize().width(), cornersBox_->minimumSizeHint().width()});
+        const QMargins m = layout()->contentsMargins();
+        // With room for a scroll bar, which a taller arrangement may bring.
+        const int needed = m.left() + left_->minimumSize().width() + layout()->spacing() + right + m.right() +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        top_->setDirection(room >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     }
 
     // Loading a page sets several boxes at once: the preview is drawn once after them.
@@ -563,6 +598,10 @@ private:
     std::array<QToolButton*, dt::kPageCount> thumbnails_{};
     bool previewPending_ = false;
     bool lcdWatched_ = false;  // following ComboBox4 of "Config"
+    QVBoxLayout* left_ = nullptr;
+    QBoxLayout* top_ = nullptr;  // the preview and the editor
+    QGridLayout* thumbnailGrid_ = nullptr;
+    QGroupBox* cornersBox_ = nullptr;
 };
 
 }  // namespace
