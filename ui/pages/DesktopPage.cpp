@@ -388,6 +388,8 @@ private:
             b->setFocusPolicy(Qt::StrongFocus);
             b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             b->setIconSize(QSize(60, 40));
+            // The selected page is framed in the accent colour of the pictures.
+            b->setStyleSheet("QToolButton:checked { border: 2px solid #f5a623; border-radius: 3px; }");
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             group->addButton(b, static_cast<int>(i));
             connect(b, &QToolButton::clicked, this, [this, i] {
