@@ -311,4 +311,9 @@ TEST_F(DesktopPageTest, PreviewFollowsEditsAndThumbnailsSelectPages) {
     EXPECT_TRUE(thumbnail->isChecked());
     EXPECT_FALSE(h.find<QToolButton>("PageThumbnail1")->isChecked());
     EXPECT_TRUE(described().startsWith("Page 2, 3 round")) << described().toStdString();
+
+    // The module's panel follows "19. LCD type" on "Config".
+    h.combo("ComboBox4")->setItemIndex(10);  // "20 - LCD 800x480"
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(described().startsWith("Page 2, 3 round, 800x480.")) << described().toStdString();
 }
