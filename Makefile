@@ -19,7 +19,7 @@ TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(
 # and port selector (test_ui; the page tests of test_ui_pages run one thread's code).
 TSAN_TESTS := test_serial test_sim test_cli test_ui
 
-.PHONY: all deps configure build run test bench screenshots clean test-sanitize test-tsan fuzz fuzz-ci
+.PHONY: all deps configure build run test bench screenshots goldens clean test-sanitize test-tsan fuzz fuzz-ci
 
 all: build
 
@@ -45,6 +45,11 @@ bench: build
 
 screenshots: build
 	@bash scripts/screenshots.sh $(BUILD_DIR)
+
+# Draws the dashboard preview's reference pictures anew (tests/fixtures/preview/): look
+# at them before committing.
+goldens: build
+	ORVANTA_REGENERATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/test_preview
 
 test-sanitize: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_SANITIZE=address,undefined

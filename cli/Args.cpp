@@ -73,6 +73,13 @@ Args parse(const std::vector<std::string>& args) {
         } else if (name == "--timeout") {
             a.timeoutMs = parseTimeout(value());
             a.given |= OptTimeout;
+        } else if (name == "--png") {
+            a.png = value();
+            if (a.png.empty()) throw usage("--png needs a folder");
+            a.given |= OptPng;
+        } else if (name == "--panel") {
+            a.panel = value();
+            a.given |= OptPanel;
         } else {
             throw usage("unknown option " + name);
         }
@@ -89,6 +96,8 @@ std::string optionName(unsigned bit) {
     case OptJson: return "--json";
     case OptYes: return "--yes";
     case OptTrace: return "--trace";
+    case OptPng: return "--png";
+    case OptPanel: return "--panel";
     }
     return "?";
 }

@@ -20,6 +20,8 @@ enum Option : unsigned {
     OptJson = 1u << 4,
     OptYes = 1u << 5,
     OptTrace = 1u << 6,
+    OptPng = 1u << 7,
+    OptPanel = 1u << 8,
 };
 // The options for the link, taken by every command that talks to the module.
 constexpr unsigned kLinkOptions = OptPort | OptLink | OptSimulate | OptTimeout | OptTrace;
@@ -35,6 +37,8 @@ struct Args {
     bool json = false;
     bool yes = false;
     bool trace = false;
+    std::string png;    // --png: the folder for the pictures
+    std::string panel;  // --panel: 480x320 or 800x480
 };
 
 // Wrong usage: the message, then where the help is ("orvanta COMMAND --help").

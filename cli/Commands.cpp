@@ -13,6 +13,7 @@
 #include "cli/Help.h"
 #include "cli/Json.h"
 #include "cli/ModuleConnection.h"
+#include "cli/Preview.h"
 #include "cli/RecordCatalogue.h"
 #include "cli/Transfers.h"
 #include "connection/Frames.h"
@@ -428,6 +429,8 @@ const std::vector<Command>& commands() {
         {{"upload", &help::kUpload, kLinkOptions}, 2, 2, runUpload},
         {{"upload-all", &help::kUploadAll, kLinkOptions}, 1, 1, runUploadAll},
         {{"db", &help::kDb, OptYes | kLinkOptions}, 2, 2, runDb},
+        {{"preview", &help::kPreview, OptPng | OptPanel | kLinkOptions}, 0, 1,
+         [](const Args& a, Context& c) { return runPreview(a, c, linkOptions(a)); }},
     };
     return table;
 }
@@ -471,7 +474,7 @@ int run(const std::vector<std::string>& args, Context& ctx) {
             print(ctx, commandHelp(command->help));
             return kExitOk;
         }
-        for (unsigned bit = 1; bit <= OptYes; bit <<= 1)
+        for (unsigned bit = 1; bit <= OptPanel; bit <<= 1)
             if ((a.given & bit) && !(command->help.options & bit))
                 throw usage(name + " does not take " + optionName(bit), name);
         if (a.simulate && !a.port.empty()) throw usage("--port and --simulate exclude each other", name);

@@ -7,7 +7,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "records/DesktopScreen.h"
 #include "serial/NativeHandle.h"
 #include "serial/PortSource.h"
 
@@ -28,6 +31,9 @@ struct Context {
     // Ready once an interruption arrived (cli/Console.h); kNoHandle: none come.
     serial::NativeHandle interrupt = serial::kNoHandle;
     std::function<std::unique_ptr<serial::PortSource>()> portSource = serial::createPlatformPortSource;
+    // Draws dashboard screens into PNG files ("orvanta preview"): an empty string, or why
+    // not. Set by a program built with Qt (preview/); empty otherwise.
+    std::function<std::string(const std::vector<std::pair<records::desktop::Screen, std::string>>&)> writeScreens;
 
     // The signal that interrupted the command, 0 while none did. Does not block.
     // (Defined with the platform's handlers, cli/linux and cli/windows.)

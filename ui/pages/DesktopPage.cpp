@@ -1,23 +1,33 @@
 // "Desktop": the module's ten dashboard pages. A page list, the page type, one editor
 // per type (switched from code; its tabs are hidden), the six corner values shared by
-// all pages, the exchange with the module and a backup file. The layout itself and
-// every operation on it live in records/Desktop; this page maps its boxes to it.
+// all pages, the exchange with the module and a backup file, and a preview of the
+// selected page as the module's screen shows it with a strip of all ten. The layout
+// itself and every operation on it live in records/Desktop, what a page's screen shows
+// in records/DesktopScreen; this page maps its boxes to them.
+#include <QButtonGroup>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <memory>
 
+#include "preview/ScreenPainter.h"
 #include "records/Desktop.h"
+#include "records/DesktopScreen.h"
 #include "records/SysBackup.h"
 #include "ui/kit/ChangesDialog.h"
 #include "ui/kit/ColumnsLayout.h"
@@ -109,6 +119,40 @@ QWidget* fixedPage(const char* name, const QString& what) {
     return page;
 }
 
+// The selected page as the module's screen shows it, at the panel's aspect, as large
+// as the room it is given.
+class ScreenView : public QWidget {
+public:
+    explicit ScreenView(QWidget* parent) : QWidget(parent) {
+        setObjectName("PagePreview");
+        setAccessibleName("Page preview");
+        setMinimumSize(200, 133);
+        // No height-for-width: it would make the page's scroll area scroll sideways; the
+        // picture keeps its aspect inside whatever it is given.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    void setScreen(const dt::Screen& screen) {
+        image_ = preview::drawScreen(screen);
+        setAccessibleDescription(QString::fromStdString(screen.description()));
+        setToolTip(accessibleDescription());
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override { return {300, 200}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (image_.isNull()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize size = image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), image_);
+    }
+
+private:
+    QImage image_;
+};
+
 class DesktopPage : public QWidget {
 public:
     explicit DesktopPage(PageContext& ctx) : ctx_(ctx) {
@@ -117,18 +161,42 @@ public:
             ctx_, connection::rec::Desktop, [this] { return editors(); },
             [this](const dt::DesktopEditors& e) { setEditors(e); });
 
+        // Two columns, so that a small screen needs no sideways scrolling: the page
+        // list and its type on the left; the preview and the selected page's editor
+        // (side by side where the page is wide enough, one above the other otherwise),
+        // the strip of all pages, the corner values and the module and file buttons on
+        // the right. Where even the two columns do not fit, the right one goes below.
         auto* h = new kit::ColumnsLayout(this);
         h->setContentsMargins(8, 8, 8, 8);
         h->setSpacing(10);
-        h->addColumn(buildPageChoice(), 0);
+        auto* left = buildPageChoice();
+        left->addStretch(1);
+        h->addColumn(left, 0);
 
-        // The editor of the selected page's type, framed by the corner values of the screen.
-        auto* centre = new QVBoxLayout;
-        centre->addWidget(buildEditors(), 1);
-        centre->addWidget(buildCorners());
-        h->addColumn(centre, 1);
-        h->addColumn(buildModuleAndBackup(), 0);
+        auto* right = new QVBoxLayout;
+        preview_ = new ScreenView(this);
+        auto* top = new kit::ColumnsLayout;
+        top->setSpacing(10);
+        top->addColumn(preview_, 3);
+        top->addColumn(buildEditors(), 2);
+        right->addLayout(top);
+        right->addLayout(buildThumbnails());
+        right->addWidget(buildCorners());
+        right->addLayout(buildModuleAndBackup());
+        right->addStretch(1);
+        h->addColumn(right, 1);
+        // Every box is part of what the preview shows.
+        for (ComboBox* b : findChildren<ComboBox*>())
+            connect(b, &QComboBox::currentIndexChanged, this, [this] { schedulePreview(); });
+        refreshPreview();
         binding_->trackChanges(this, dt::description());
+    }
+
+protected:
+    // The configuration's LCD type may have changed on its page meanwhile.
+    void showEvent(QShowEvent* e) override {
+        QWidget::showEvent(e);
+        refreshPreview();
     }
 
 private:
@@ -161,7 +229,6 @@ private:
         auto* change = makeButton("BitBtn6598777", "Change type", this);
         connect(change, &QPushButton::clicked, this, [this] { changeType(); });
         left->addWidget(change);
-        left->addStretch(1);
         return left;
     }
 
@@ -266,11 +333,13 @@ private:
                                         [this] { binding_->read(); }, true);
         auto* save = kit::handlerButton(this, "BitBtn67", "3.Save Config->Orvanta",
                                         connection::rec::Desktop.save.state, [this] { binding_->save(); }, true);
-        right->addWidget(read);
-        right->addWidget(save);
-        right->addSpacing(10);
+        auto* module = new QHBoxLayout;
+        module->addWidget(read);
+        module->addWidget(save);
+        module->addStretch(1);
+        right->addLayout(module);
         auto* backup = makeGroup("BackUp", "BackUp", this);
-        auto* b = new QVBoxLayout(backup);
+        auto* b = new QHBoxLayout(backup);
         b->setContentsMargins(8, 10, 8, 8);
         fileName_ = new QLineEdit("Desktop.Cfg", backup);
         fileName_->setObjectName("Edit16");
@@ -283,9 +352,99 @@ private:
         auto* load = makeButton("BitBtn68", "Read from file", backup);
         connect(load, &QPushButton::clicked, this, [this] { readFromFile(); });
         b->addWidget(load);
+        b->addStretch(1);
         right->addWidget(backup);
-        right->addStretch(1);
         return right;
+    }
+
+    // "Page 1" ... "Page 10": each page small, the selected one marked; a click selects
+    // the page as the page list does.
+    QGridLayout* buildThumbnails() {
+        auto* grid = new QGridLayout;
+        grid->setSpacing(4);
+        auto* group = new QButtonGroup(this);
+        group->setExclusive(true);
+        for (size_t i = 0; i < thumbnails_.size(); ++i) {
+            auto* b = new QToolButton(this);
+            const QString caption = QString("Page %1").arg(i + 1);
+            b->setObjectName(QString("PageThumbnail%1").arg(i + 1));
+            b->setText(caption);
+            b->setAccessibleName(caption);
+            b->setCheckable(true);
+            b->setFocusPolicy(Qt::StrongFocus);
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            b->setIconSize(QSize(60, 40));
+            // The selected page is framed in the accent colour of the pictures.
+            b->setStyleSheet("QToolButton:checked { border: 2px solid #f5a623; border-radius: 3px; }");
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            group->addButton(b, static_cast<int>(i));
+            connect(b, &QToolButton::clicked, this, [this, i] {
+                pageList_->setCurrentRow(static_cast<int>(i));
+                showSelectedPage();
+            });
+            grid->addWidget(b, static_cast<int>(i / 5), static_cast<int>(i % 5));
+            thumbnails_[i] = b;
+        }
+        return grid;
+    }
+
+    // The layout as the editors show it now: the stores, the corner boxes, and the
+    // selected page as its open editor holds it before "2. Apply".
+    dt::DesktopRecord shownRecord() const {
+        dt::DesktopEditors e = editors();
+        const int page = selectedPage();
+        for (const TypeEditor& ed : typeEditors_) {
+            if (page < 0 || editorPages_->currentIndex() != ed.info->type ||
+                e.layout.marker(page) != dt::kPageOn || e.layout.typeCode(page) != dt::kTypeCodeBase + ed.info->type)
+                continue;
+            e.layout.apply(page, *ed.info, valuesOf(ed));
+        }
+        dt::DesktopRecord record{};
+        dt::Codec::pack(e, record);
+        return record;
+    }
+
+    // The panel the configuration's LCD type drives ("Config", ComboBox4).
+    dt::PanelSize panel() {
+        ComboBox* lcd = ctx_.shared.lcdTypes;
+        if (!lcd) return dt::kSmallPanel;
+        if (!lcdWatched_) {
+            connect(lcd, &QComboBox::currentTextChanged, this, [this] { refreshPreview(); });
+            lcdWatched_ = true;
+        }
+        return dt::panelForLcdType(lcd->text().toStdString());
+    }
+
+    // Loading a page sets several boxes at once: the preview is drawn once after them.
+    void schedulePreview() {
+        if (previewPending_) return;
+        previewPending_ = true;
+        QTimer::singleShot(0, this, [this] { refreshPreview(); });
+    }
+
+    void refreshPreview() {
+        previewPending_ = false;
+        if (!preview_) return;
+        const dt::DesktopRecord record = shownRecord();
+        const dt::PanelSize size = panel();
+        const int selected = selectedPage();
+        preview_->setScreen(dt::screenOf(record, selected < 0 ? 0 : selected, size));
+        for (size_t i = 0; i < thumbnails_.size(); ++i) {
+            const dt::Screen screen = dt::screenOf(record, static_cast<int>(i), size);
+            const QImage image = preview::drawScreen(screen);
+            thumbnails_[i]->setIcon(QPixmap::fromImage(
+                image.scaled(thumbnails_[i]->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            thumbnails_[i]->setAccessibleDescription(QString::fromStdString(screen.description()));
+            thumbnails_[i]->setToolTip(thumbnails_[i]->accessibleDescription());
+            thumbnails_[i]->setChecked(static_cast<int>(i) == selected);
+        }
+        if (selected < 0) {
+            // No page selected: no thumbnail marked (an exclusive group keeps one).
+            QButtonGroup* group = thumbnails_[0]->group();
+            group->setExclusive(false);
+            for (QToolButton* b : thumbnails_) b->setChecked(false);
+            group->setExclusive(true);
+        }
     }
 
     int selectedPage() const {
@@ -293,8 +452,14 @@ private:
         return chosen.isEmpty() ? -1 : pageList_->row(chosen.first());
     }
 
-    // The page list's click and every "Cancel": the selected page in its type's editor.
+    // The page list's click and every "Cancel": the selected page in its type's editor,
+    // and in the preview.
     void showSelectedPage() {
+        loadSelectedPage();
+        refreshPreview();
+    }
+
+    void loadSelectedPage() {
         const dt::PageView view = layout_.select(selectedPage());
         editorPages_->setCurrentIndex(view.editorPage);
         type_->setItemIndex(view.radio);
@@ -312,16 +477,22 @@ private:
         const int type = type_->itemIndex();
         if (type >= 0) editorPages_->setCurrentIndex(type);
         layout_.changeType(selectedPage(), type);
+        refreshPreview();
     }
 
-    void applyEditor(size_t index) {
-        const TypeEditor& ed = typeEditors_[index];
+    static dt::EditorValues valuesOf(const TypeEditor& ed) {
         dt::EditorValues v;
         v.title = ed.title->itemIndex();
         v.main = ed.main->itemIndex();
         for (int n = 0; n < ed.info->itemCount; ++n)
             v.items[static_cast<size_t>(n)] = ed.items[static_cast<size_t>(n)]->itemIndex();
-        layout_.apply(selectedPage(), *ed.info, v);
+        return v;
+    }
+
+    void applyEditor(size_t index) {
+        const TypeEditor& ed = typeEditors_[index];
+        layout_.apply(selectedPage(), *ed.info, valuesOf(ed));
+        refreshPreview();
     }
 
     dt::DesktopEditors editors() const {
@@ -404,6 +575,10 @@ private:
     std::array<TypeEditor, 4> typeEditors_{};
     std::array<ComboBox*, 6> corners_{};  // ComboBoxEx1..ComboBoxEx6
     QLineEdit* fileName_ = nullptr;       // Edit16
+    ScreenView* preview_ = nullptr;
+    std::array<QToolButton*, dt::kPageCount> thumbnails_{};
+    bool previewPending_ = false;
+    bool lcdWatched_ = false;  // following ComboBox4 of "Config"
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -297,3 +298,34 @@ TEST(FileDialogs, DesktopBackupIsChosenWithItsFilterInTheUsersDataFolder) {
 }
 
 }  // namespace
+
+// The preview follows an edit before "2. Apply", and a thumbnail selects its page.
+TEST_F(DesktopPageTest, PreviewFollowsEditsAndThumbnailsSelectPages) {
+    read();
+    selectPage(0);
+    auto* preview = h.find<QWidget>("PagePreview");
+    EXPECT_EQ(preview->accessibleName(), "Page preview");
+    auto described = [&] { return preview->accessibleDescription(); };
+    EXPECT_TRUE(described().startsWith("Page 1, 4 rectangular, 480x320. Title line: Param title. Main value: Speed"))
+        << described().toStdString();
+    EXPECT_TRUE(described().contains("Top left: RPM 2450 rpm.")) << described().toStdString();
+
+    h.combo("ComboBoxEx7")->setItemIndex(13);  // "Torque", not applied yet
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(described().contains("Top left: Torque 245 Nm.")) << described().toStdString();
+
+    auto* thumbnail = h.find<QToolButton>("PageThumbnail2");
+    EXPECT_EQ(thumbnail->accessibleName(), "Page 2");
+    EXPECT_TRUE(thumbnail->accessibleDescription().startsWith("Page 2, 3 round")) << thumbnail->accessibleDescription().toStdString();
+    thumbnail->click();
+    EXPECT_EQ(h.find<QListWidget>("ListBox7")->currentRow(), 1);
+    EXPECT_EQ(editorPage(), "Type3r");
+    EXPECT_TRUE(thumbnail->isChecked());
+    EXPECT_FALSE(h.find<QToolButton>("PageThumbnail1")->isChecked());
+    EXPECT_TRUE(described().startsWith("Page 2, 3 round")) << described().toStdString();
+
+    // The module's panel follows "19. LCD type" on "Config".
+    h.combo("ComboBox4")->setItemIndex(10);  // "20 - LCD 800x480"
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(described().startsWith("Page 2, 3 round, 800x480.")) << described().toStdString();
+}
