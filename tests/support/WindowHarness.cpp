@@ -105,6 +105,11 @@ void WindowHarness::showPageOf(const QString& name) {
     pages->setCurrentWidget(w);
 }
 
+void WindowHarness::buildEveryPage() const {
+    QTabWidget* pages = window_->pageControl();
+    for (int i = 0; i < pages->count(); ++i) window_->page(i);
+}
+
 void WindowHarness::mark() { mark_ = sim_->frames().size(); }
 
 Bytes WindowHarness::nextFrame(int timeoutMs) {

@@ -48,10 +48,16 @@ public:
     // The loop waits for nothing: state 1000.
     bool idle() { return request().ConnState == connection::kIdleState; }
 
+    // A control on a page not built yet is found once every page is built (the window
+    // builds a page the first time it is needed; the page shown stays as it was).
     template <class T = QWidget>
     T* find(const QString& name) const {
+        if (T* w = window_->findChild<T*>(name)) return w;
+        buildEveryPage();
         return window_->findChild<T*>(name);
     }
+    // Builds the pages not built yet, as showing each of them would.
+    void buildEveryPage() const;
     // The control of that name; a missing one fails the test.
     template <class T = QWidget>
     T* control(const QString& name) const {
