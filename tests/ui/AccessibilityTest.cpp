@@ -200,28 +200,37 @@ TEST(Accessibility, TabStopsAreControlsAndTheTabRowComesBeforeItsPage) {
     h.window().activateWindow();
     auto* pages = h.find<QTabWidget>("cxPageControl1");
     QWidget* start = h.find<QWidget>("nrDeviceBox1");
-    ASSERT_TRUE(pages && start);
+    QWidget* rightPanel = h.find<QWidget>("Panel2");
+    ASSERT_TRUE(pages && start && rightPanel);
     std::string problems;
     for (int i = 0; i < pages->count(); ++i) {
         if (!pages->isTabVisible(i)) continue;
         pages->setCurrentIndex(i);
         start->setFocus(Qt::TabFocusReason);
         std::set<QWidget*> visited;
-        int row = -1, page = -1;
+        int row = -1, page = -1, right = -1;
+        QWidget* previous = nullptr;
         for (int step = 0; step < 800; ++step) {
             QWidget* f = QApplication::focusWidget();
-            if (!f || !visited.insert(f).second) break;
+            // Tab walks a date edit's sections before it leaves the control.
+            if (!f || (f != previous && !visited.insert(f).second)) break;
+            previous = f;
             // A date edit's sections are stops of one control.
             if (!isControl(f) && !qobject_cast<QAbstractSpinBox*>(f->parentWidget()))
                 problems += pages->tabText(i).toStdString() + ": Tab stops at " + f->metaObject()->className() + " " +
                             f->objectName().toStdString() + ", which is no control\n";
             if (row < 0 && qobject_cast<ui::TabRowButton*>(f) && !pages->isAncestorOf(f)) row = step;
             if (page < 0 && pages->isAncestorOf(f)) page = step;
+            if (right < 0 && rightPanel->isAncestorOf(f)) right = step;
             QTest::keyClick(f, Qt::Key_Tab);
         }
         if (row < 0 || page < 0 || row > page)
             problems += pages->tabText(i).toStdString() + ": the tab row (stop " + std::to_string(row) +
                         ") does not come before the page (stop " + std::to_string(page) + ")\n";
+        // A page built when first shown still comes before the right-hand panel.
+        if (right < 0 || page > right)
+            problems += pages->tabText(i).toStdString() + ": the page (stop " + std::to_string(page) +
+                        ") does not come before the right-hand panel (stop " + std::to_string(right) + ")\n";
     }
     EXPECT_TRUE(problems.empty()) << problems;
 }
