@@ -103,7 +103,8 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
     buildWindow();
     startUp();
     startup::mark("start-up work");
-    // Every page has registered its states: what the loop cannot perform yet is disabled.
+    // What the side panels post and the loop cannot perform yet is disabled (a page's
+    // requests as the page is built: none of them waits for another page's states).
     kit::disableUnavailable(this, loop().states());
     kit::putCaptionsFirst(this);
     // Built whole now: the tab row takes its place in the Tab order, before its page.
@@ -303,7 +304,7 @@ QWidget* TForm3::buildCentre() {
     pages_->setUsesScrollButtons(true);
     PageContext& c = *pageContext_;
     // The tab indexes the pages know each other by.
-    enum { Config = 0, ExtraCoding = 2, ImageLoader = 5, Maintenance = 12, Installer = 17 };
+    enum { Config = 0, ExtraCoding = 2, Installer = 17 };
     auto empty = [](const char* name) {
         return [name] {
             auto* w = new QWidget;
@@ -311,11 +312,11 @@ QWidget* TForm3::buildCentre() {
             return w;
         };
     };
-    // Only a tab's caption and an empty scroll area until the page is needed: the window
-    // shows at once, and a page never opened costs nothing. "Config" unpacks into the
-    // SD card editors of "Installer", whose codes switch the level warnings of "Extra
-    // Coding"; "Screen Setup", "Installer" and "Maintenance" take the display types and
-    // the distance unit of "Config" as they are built.
+    // Only a tab's caption and an empty scroll area until the page is needed (or built
+    // in a pause once the window shows): the window shows at once. "Config" unpacks into
+    // the SD card editors of "Installer", whose codes switch the level warnings of "Extra
+    // Coding"; "Screen Setup" and "Maintenance" take the display types and the distance
+    // unit of "Config" as they are built ("Installer" its display types once both exist).
     addPage("TabSheet1", "Config", true, [this, &c] { return configPage_ = createConfigPage(c); }, {}, {Installer});
     addPage("cxTabSheet1", "Screen Setup", true, [&c] { return createScreenSetupPage(c); }, {Config});
     addPage("cxTabSheet5", "Extra Coding", true, [&c] { return createExtraCodingPage(c); });
@@ -342,8 +343,7 @@ QWidget* TForm3::buildCentre() {
     addPage("TabSheet28", "Protected settings", false, empty("TabSheet28"));
     addPage("TabSheet29", "Extended", true, [&c] { return createExtendedPage(c); });
     addPage("TabSheet20", "PDC ", true, [&c] { return createPdcPage(c); });
-    addPage("TabSheet21", "Installer", true, [&c] { return createInstallerPage(c); }, {Config, ExtraCoding});
-    static_assert(ImageLoader == 5 && Maintenance == 12);
+    addPage("TabSheet21", "Installer", true, [&c] { return createInstallerPage(c); }, {ExtraCoding});
     pages_->setCurrentIndex(0);
     pages_->setVisible(false);
     pages_->setEnabled(false);
@@ -427,6 +427,31 @@ void TForm3::fitIntoWindow(QWidget* page, QScrollArea* scroll) {
         QWidget::setTabOrder(before, w);
         before = w;
     }
+}
+
+bool TForm3::event(QEvent* event) {
+    // Once the window has shown, the pages not built yet are built one at a time while
+    // the user has not yet reached for them: the first switch to a tab, and the
+    // configuration the handshake unpacks, then find their page there.
+    if (event->type() == QEvent::Paint && !prebuildStarted_) {
+        prebuildStarted_ = true;
+        QTimer::singleShot(0, this, [this] { buildNextPage(); });
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm3::buildNextPage() {
+    // The pages "Config" needs go first, each in its own pause, so no pause is long.
+    static constexpr int kFirst[] = {2, 17, 0};
+    for (int index : kFirst)
+        if (!pageBuilt(index)) return prebuildThen(index);
+    for (int index = 0; index < static_cast<int>(pageSlots_.size()); ++index)
+        if (!pageBuilt(index)) return prebuildThen(index);
+}
+
+void TForm3::prebuildThen(int index) {
+    buildPage(index);
+    QTimer::singleShot(0, this, [this] { buildNextPage(); });
 }
 
 ConfigPage& TForm3::configPage() {

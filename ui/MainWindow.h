@@ -86,6 +86,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // LoopObserver
@@ -111,6 +112,9 @@ private:
     void addPage(const char* name, const QString& caption, bool tabShown, std::function<QWidget*()> build,
                  std::vector<int> needs = {}, std::vector<int> companions = {});
     void buildPage(int index);
+    // After the first paint: the next page not built yet, one a pause.
+    void buildNextPage();
+    void prebuildThen(int index);
     // What the window does for every page once it is built: its protocol states known,
     // the names spoken, its place in the Tab order.
     void fitIntoWindow(QWidget* page, QScrollArea* scroll);
@@ -168,6 +172,7 @@ private:
     std::vector<PageSlot> pageSlots_;
     ConfigPage* configPage_ = nullptr;
     size_t displayTypeCopiesFilled_ = 0;
+    bool prebuildStarted_ = false;
     // Disks reported absent since start (the mark on their image slot is never cleared).
     std::array<bool, 4> absentSlots_{};
 

@@ -105,9 +105,10 @@ void WindowHarness::showPageOf(const QString& name) {
     pages->setCurrentWidget(w);
 }
 
+int WindowHarness::pageCount() const { return window_->pageControl()->count(); }
+
 void WindowHarness::buildEveryPage() const {
-    QTabWidget* pages = window_->pageControl();
-    for (int i = 0; i < pages->count(); ++i) window_->page(i);
+    for (int i = 0; i < pageCount(); ++i) window_->page(i);
 }
 
 void WindowHarness::mark() { mark_ = sim_->frames().size(); }
