@@ -168,18 +168,19 @@ int bareWindow(int argc, char** argv) {
     return app.exec();
 }
 
-// orvanta-shell's resident set after start before it built its pages on first show,
-// measured under Xvfb the same way (median of 7).
+// orvanta-shell's resident set after start before it built its pages after the first
+// paint, measured under Xvfb half a second after it showed (median of 9).
 constexpr double kRssBeforeMib = 63.9;
 
 struct StartFigures {
     double ms = 0;      // from fork to the "shown" line
-    double rssMib = 0;  // resident set half a second after that
+    double rssMib = 0;  // resident set once the start's work is done
 };
 
-// Starts a program with ORVANTA_STARTUP_TRACE=1, waits for its "shown" line, notes its
-// resident set a moment later and stops it.
-std::optional<StartFigures> timeStart(const std::string& exe, const std::vector<std::string>& args) {
+// Starts a program with ORVANTA_STARTUP_TRACE=1, waits for its "shown" line, then for
+// its settled line (or half a second without one), notes its resident set and stops it.
+std::optional<StartFigures> timeStart(const std::string& exe, const std::vector<std::string>& args,
+                                      const char* settled = nullptr) {
     int err[2];
     if (::pipe(err) != 0) return std::nullopt;
     const auto started = std::chrono::steady_clock::now();
@@ -203,21 +204,24 @@ std::optional<StartFigures> timeStart(const std::string& exe, const std::vector<
     }
     std::optional<StartFigures> out;
     std::string pending;
-    for (bool shown = false; !shown;) {
+    const std::string settledEnd = settled ? std::string("  ") + settled : std::string();
+    for (bool done = false; !done;) {
         pollfd p{err[0], POLLIN, 0};
-        if (::poll(&p, 1, 20000) <= 0) break;
+        if (::poll(&p, 1, out ? 5000 : 20000) <= 0) break;
         char buf[4096];
         const ssize_t n = ::read(err[0], buf, sizeof buf);
         if (n <= 0) break;
         pending.append(buf, static_cast<size_t>(n));
-        for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
-            if (const std::string line = pending.substr(0, nl); line.starts_with("startup") && line.ends_with("  shown")) {
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+            const std::string line = pending.substr(0, nl);
+            if (!line.starts_with("startup")) continue;
+            if (line.ends_with("  shown"))
                 out = StartFigures{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), 0};
-                shown = true;
-            }
+            if (out && (!settled || line.ends_with(settledEnd))) done = true;
+        }
     }
     if (out) {
-        idleFor(500);
+        if (!settled) idleFor(500);
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         for (std::string line; std::getline(status, line);)
             if (line.starts_with("VmRSS:")) out->rssMib = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
@@ -237,7 +241,7 @@ bool startupFigures(int runs) {
     const std::string self = (dir / "orvanta-bench").string();
     std::vector<double> shellMs, bareMs, shellRss, bareRss;
     for (int i = 0; i < runs; ++i) {
-        const auto s = timeStart(shell, {});
+        const auto s = timeStart(shell, {}, "every page built");
         const auto b = timeStart(self, {"--bare-window"});
         if (!s || !b) {
             std::fprintf(stderr, "orvanta-bench: %s did not show its window within 20 s\n", s ? "the bare window" : "orvanta-shell");
@@ -255,8 +259,8 @@ bool startupFigures(int runs) {
                 *std::min_element(shellMs.begin(), shellMs.end()), *std::max_element(shellMs.begin(), shellMs.end()),
                 median(bareMs), *std::min_element(bareMs.begin(), bareMs.end()),
                 *std::max_element(bareMs.begin(), bareMs.end()), median(shellMs) / median(bareMs));
-    std::printf("resident memory after start: orvanta-shell %.1f MiB, bare Qt window %.1f MiB "
-                "(goal: at most 1.5 x %.1f MiB = %.1f MiB, the window before it built pages on first show)\n",
+    std::printf("resident memory after start: orvanta-shell %.1f MiB once every page is built, bare Qt window %.1f MiB "
+                "(goal: at most 1.5 x %.1f MiB = %.1f MiB, the window before it built pages after the first paint)\n",
                 median(shellRss), median(bareRss), kRssBeforeMib, 1.5 * kRssBeforeMib);
     return true;
 }

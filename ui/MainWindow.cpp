@@ -447,6 +447,7 @@ void TForm3::buildNextPage() {
         if (!pageBuilt(index)) return prebuildThen(index);
     for (int index = 0; index < static_cast<int>(pageSlots_.size()); ++index)
         if (!pageBuilt(index)) return prebuildThen(index);
+    startup::mark("every page built");
 }
 
 void TForm3::prebuildThen(int index) {

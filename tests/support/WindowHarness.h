@@ -63,6 +63,8 @@ public:
     }
     // Builds the pages not built yet, as showing each of them would.
     void buildEveryPage() const;
+    // Whether the window has built every page (it does in the pauses after it first shows).
+    bool everyPageBuilt() const;
     // The control of that name; a missing one fails the test.
     template <class T = QWidget>
     T* control(const QString& name) const {

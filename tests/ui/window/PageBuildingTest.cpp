@@ -21,11 +21,8 @@ TEST(PageBuilding, NoPageBeforeTheFirstPaintThenEachUnderItsTabWithItsName) {
     EXPECT_TRUE(w.pageBuilt(4));
     EXPECT_FALSE(w.pageBuilt(5));
 
-    EXPECT_TRUE(WindowHarness::waitFor([&] {
-        for (int i = 0; i < pages->count(); ++i)
-            if (!w.pageBuilt(i)) return false;
-        return true;
-    })) << "the pages were not all built after the window showed";
+    EXPECT_TRUE(WindowHarness::waitFor([&] { return h.everyPageBuilt(); }))
+        << "the pages were not all built after the window showed";
     const char* names[] = {"TabSheet1",  "cxTabSheet1", "cxTabSheet5", "TabSheet8",  "TabSheet10", "TabSheet4",
                            "TabSheet3",  "cxTabSheet2", "TabSheet2",   "TabSheet16", "TabSheet17", "TabSheet19",
                            "TabSheet18", "TabSheet22",  "TabSheet28",  "TabSheet29", "TabSheet20", "TabSheet21"};
