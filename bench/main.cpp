@@ -3,9 +3,13 @@
 // simulated module paced at the real line rate (with and without the window drawn), and
 // the host's own turnaround per chunk against a module that answers at once, and the
 // same upload through a WiFi bridge (ser2net over TCP) against straight to the
-// pseudo-terminal. It prints its figures and their goals.
+// pseudo-terminal. First of all, how long orvanta-shell takes from start to a shown
+// window against a bare Qt window, and how much memory it then holds. It prints its
+// figures and their goals.
 //
-//   orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N] [--bridge-kib N]
+//   orvanta-bench [--startup-runs N] [--startup-only] [--idle-seconds N] [--reads N] [--upload-kib N] [--bridge-kib N]
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,9 +22,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +40,7 @@
 #include "sim/Ser2netBridge.h"
 #include "ui/MainWindow.h"
 #include "ui/widgets/RadioGroup.h"
+#include "ui/StartupTrace.h"
 #include "ui/Style.h"
 #include "ui/UploadProgress.h"
 #include "ui/kit/FileChooser.h"
@@ -116,6 +125,10 @@ std::unique_ptr<ui::TForm3> connectedWindow(const std::string& port, bool shown,
 // Sends the file from row 1 through the page ("..." then "Send") and waits for the outcome.
 // Returns the seconds from the click to "written", or a negative number on failure.
 double uploadThroughThePage(ui::TForm3& w, const std::string& path) {
+    // The page is built when its tab is first shown.
+    QTabWidget* pages = w.pageControl();
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == "IMZ Disk Image Loader") pages->setCurrentIndex(i);
     ui::openFileChooser() = [path](QWidget*, const ui::OpenDialogSettings&) { return QString::fromStdString(path); };
     w.findChild<QPushButton*>("BitBtn10")->click();
     auto* progress = w.findChild<ui::UploadProgress*>("UploadProgress");
@@ -145,10 +158,121 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
 }
 
+// The floor to compare the start with: what the bench runs as `orvanta-bench --bare-window`.
+int bareWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setCentralWidget(new QLabel("Orvanta"));
+    ui::startup::markWhenShown(window);
+    window.show();
+    return app.exec();
+}
+
+// orvanta-shell's resident set after start before it built its pages after the first
+// paint, measured under Xvfb half a second after it showed (median of 9).
+constexpr double kRssBeforeMib = 63.9;
+
+struct StartFigures {
+    double ms = 0;      // from fork to the "shown" line
+    double rssMib = 0;  // resident set once the start's work is done
+};
+
+// Starts a program with ORVANTA_STARTUP_TRACE=1, waits for its "shown" line, then for
+// its settled line (or half a second without one), notes its resident set and stops it.
+std::optional<StartFigures> timeStart(const std::string& exe, const std::vector<std::string>& args,
+                                      const char* settled = nullptr) {
+    int err[2];
+    if (::pipe(err) != 0) return std::nullopt;
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        ::close(err[1]);
+        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
+        ::setenv("ORVANTA_STARTUP_TRACE", "1", 1);
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    if (pid < 0) {
+        ::close(err[0]);
+        return std::nullopt;
+    }
+    std::optional<StartFigures> out;
+    std::string pending;
+    const std::string settledEnd = settled ? std::string("  ") + settled : std::string();
+    for (bool done = false; !done;) {
+        pollfd p{err[0], POLLIN, 0};
+        if (::poll(&p, 1, out ? 5000 : 20000) <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(err[0], buf, sizeof buf);
+        if (n <= 0) break;
+        pending.append(buf, static_cast<size_t>(n));
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+            const std::string line = pending.substr(0, nl);
+            if (!line.starts_with("startup")) continue;
+            if (line.ends_with("  shown"))
+                out = StartFigures{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(), 0};
+            if (out && (!settled || line.ends_with(settledEnd))) done = true;
+        }
+    }
+    if (out) {
+        if (!settled) idleFor(500);
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmRSS:")) out->rssMib = std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    ::close(err[0]);
+    return out;
+}
+
+double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
+
+// orvanta-shell and the bare window started in turns; returns false when one never showed.
+bool startupFigures(int runs) {
+    const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string shell = (dir / "orvanta-shell").string();
+    const std::string self = (dir / "orvanta-bench").string();
+    std::vector<double> shellMs, bareMs, shellRss, bareRss;
+    for (int i = 0; i < runs; ++i) {
+        const auto s = timeStart(shell, {}, "every page built");
+        const auto b = timeStart(self, {"--bare-window"});
+        if (!s || !b) {
+            std::fprintf(stderr, "orvanta-bench: %s did not show its window within 20 s\n", s ? "the bare window" : "orvanta-shell");
+            return false;
+        }
+        shellMs.push_back(s->ms);
+        bareMs.push_back(b->ms);
+        shellRss.push_back(s->rssMib);
+        bareRss.push_back(b->rssMib);
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    std::printf("start to shown window (%s, median of %d): orvanta-shell %.0f ms (%.0f-%.0f), bare Qt window %.0f ms "
+                "(%.0f-%.0f), ratio %.2f (goal: at most 2.0)\n",
+                platform.isEmpty() ? "on the display" : platform.constData(), runs, median(shellMs),
+                *std::min_element(shellMs.begin(), shellMs.end()), *std::max_element(shellMs.begin(), shellMs.end()),
+                median(bareMs), *std::min_element(bareMs.begin(), bareMs.end()),
+                *std::max_element(bareMs.begin(), bareMs.end()), median(shellMs) / median(bareMs));
+    std::printf("resident memory after start: orvanta-shell %.1f MiB once every page is built, bare Qt window %.1f MiB "
+                "(goal: at most 1.5 x %.1f MiB = %.1f MiB, the window before it built pages after the first paint)\n",
+                median(shellRss), median(bareRss), kRssBeforeMib, 1.5 * kRssBeforeMib);
+    return true;
+}
+
 const char* kUsage =
-    "usage: orvanta-bench [--idle-seconds N] [--reads N] [--upload-kib N] [--bridge-kib N]\n"
+    "usage: orvanta-bench [--startup-runs N] [--startup-only] [--idle-seconds N] [--reads N] [--upload-kib N]\n"
+    "                     [--bridge-kib N]\n"
     "\n"
     "Measures the tool against a simulated module and prints each figure with its goal:\n"
+    "  --startup-runs N   starts of orvanta-shell and of a bare Qt window to time, in turns (7);\n"
+    "                     on the display in DISPLAY, offscreen without one\n"
+    "  --startup-only     stop after the start-up figures\n"
     "  --idle-seconds N   how long to measure the CPU used while connected and idle (10)\n"
     "  --reads N          configuration reads to time through a pseudo-terminal (200)\n"
     "  --upload-kib N     size of the image file uploaded at the real line rate (1024)\n"
@@ -167,14 +291,21 @@ std::optional<int> positive(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int idleSeconds = 10, reads = 200, uploadKib = 1024, bridgeKib = 256;
+    if (argc == 2 && std::string(argv[1]) == "--bare-window") return bareWindow(argc, argv);
+    int idleSeconds = 10, reads = 200, uploadKib = 1024, bridgeKib = 256, startupRuns = 7;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        int* target = a == "--idle-seconds" ? &idleSeconds
+        if (a == "--startup-only") {
+            startupOnly = true;
+            continue;
+        }
+        int* target = a == "--startup-runs" ? &startupRuns
+                      : a == "--idle-seconds" ? &idleSeconds
                       : a == "--reads"      ? &reads
                       : a == "--upload-kib" ? &uploadKib
                       : a == "--bridge-kib" ? &bridgeKib
@@ -194,8 +325,16 @@ int main(int argc, char** argv) {
         }
         *target = *v;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool platformGiven = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (!platformGiven) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The windows started for the start-up figures show on the display when there is one.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!platformGiven && display) qunsetenv("QT_QPA_PLATFORM");
+    const bool started = startupFigures(startupRuns);
+    if (!platformGiven) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!started) return 1;
+    if (startupOnly) return 0;
     ui::applyCharcoalDarkSlate(app);
 
     SimProcess sim;

@@ -24,6 +24,7 @@
 #include "serial/tcp/TcpSerialDevice.h"
 #include "ui/Pictures.h"
 #include "ui/PortWatcher.h"
+#include "ui/StartupTrace.h"
 #include "ui/TrafficView.h"
 #include "ui/UploadProgress.h"
 #include "ui/kit/PageContext.h"
@@ -90,6 +91,7 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
     // The window's component starts on port 3.
     comm().SetComPortNo(3);
     emulatorStates_ = emulators::addEmulatorStates(loop().states());
+    startup::mark("module link");
 
     pageContext_ = std::make_unique<PageContext>(PageContext{loop(), session(), this,
                                                              [this](const QString& m) { showError(m); },
@@ -100,7 +102,9 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
                                    : options.dataFolder;
     buildWindow();
     startUp();
-    // Every page has registered its states: what the loop cannot perform yet is disabled.
+    startup::mark("start-up work");
+    // What the side panels post and the loop cannot perform yet is disabled (a page's
+    // requests as the page is built: none of them waits for another page's states).
     kit::disableUnavailable(this, loop().states());
     kit::putCaptionsFirst(this);
     // Built whole now: the tab row takes its place in the Tab order, before its page.
@@ -110,6 +114,7 @@ TForm3::TForm3(WindowOptions options, QWidget* parent)
     // its hidden tab bar would hold the focus.
     for (QTabWidget* tabs : findChildren<QTabWidget*>())
         if (tabs->tabBar()->isHidden()) tabs->setFocusPolicy(Qt::NoFocus);
+    startup::mark("names, keys, availability");
 }
 
 TForm3::~TForm3() {
@@ -151,8 +156,10 @@ void TForm3::buildWindow() {
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(6);
     row->addWidget(buildLeftPanel());
+    startup::mark("left panel");
     row->addWidget(buildCentre(), 1);
     row->addWidget(buildRightPanel());
+    startup::mark("right panel");
 
     // The window scrolls its content when made smaller than the layout needs.
     auto* scroll = new QScrollArea;
@@ -170,6 +177,7 @@ void TForm3::buildWindow() {
     col->addWidget(progressBar_);
     setCentralWidget(central);
     buildStatusBar();
+    startup::mark("status bar");
 }
 
 QWidget* TForm3::buildLeftPanel() {
@@ -296,39 +304,54 @@ QWidget* TForm3::buildCentre() {
     pages_->tabBar()->setExpanding(false);
     pages_->setUsesScrollButtons(true);
     PageContext& c = *pageContext_;
+    // The tab indexes the pages know each other by.
+    enum { Config = 0, ExtraCoding = 2, Installer = 17 };
     auto empty = [](const char* name) {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        return w;
+        return [name] {
+            auto* w = new QWidget;
+            w->setObjectName(name);
+            return w;
+        };
     };
-    configPage_ = createConfigPage(c);
-    addPage(configPage_, "Config", true);
-    addPage(createScreenSetupPage(c), "Screen Setup", true);
-    addPage(createExtraCodingPage(c), "Extra Coding", true);
-    addPage(createTurboTimerPage(c), "TurboTimer", true);
-    addPage(createDesktopPage(c), "Desktop", true);
-    addPage(createImageLoaderPage(c), "IMZ Disk Image Loader", true);
-    addPage(createTransmissionPage(c), "Transmission", true);
-    addPage(createKeysEmulPage(c), "Keys emul", false);
-    QWidget* firmware = createFirmwarePage(c);
-    firmware->setEnabled(false);
-    addPage(firmware, "Firmware load", false);
-    addPage(createDiagnosticsPage(c), "Diagnostics", false);
-    addPage(empty("TabSheet17"), "TabSheet17", false);
-    addPage(createUserCalibrationPage(c), "User Calibration", true);
-    maintenancePage_ = createMaintenancePage(c);
-    addPage(maintenancePage_, "Maintenance", true);
-    addPage(createAutoDiagPage(c), "AutoDiag Setup", true);
-    addPage(empty("TabSheet28"), "Protected settings", false);
-    addPage(createExtendedPage(c), "Extended", true);
-    addPage(createPdcPage(c), "PDC ", true);
-    addPage(createInstallerPage(c), "Installer", true);
+    // Only a tab's caption and an empty scroll area until the page is needed (or built
+    // in a pause once the window shows): the window shows at once. "Config" unpacks into
+    // the SD card editors of "Installer", whose codes switch the level warnings of "Extra
+    // Coding"; "Screen Setup" and "Maintenance" take the display types and the distance
+    // unit of "Config" as they are built ("Installer" its display types once both exist).
+    addPage("TabSheet1", "Config", true, [this, &c] { return configPage_ = createConfigPage(c); }, {}, {Installer});
+    addPage("cxTabSheet1", "Screen Setup", true, [&c] { return createScreenSetupPage(c); }, {Config});
+    addPage("cxTabSheet5", "Extra Coding", true, [&c] { return createExtraCodingPage(c); });
+    addPage("TabSheet8", "TurboTimer", true, [&c] { return createTurboTimerPage(c); });
+    addPage("TabSheet10", "Desktop", true, [&c] { return createDesktopPage(c); });
+    addPage("TabSheet4", "IMZ Disk Image Loader", true, [&c] { return createImageLoaderPage(c); });
+    addPage("TabSheet3", "Transmission", true, [&c] { return createTransmissionPage(c); });
+    addPage("cxTabSheet2", "Keys emul", false, [&c] { return createKeysEmulPage(c); });
+    addPage("TabSheet2", "Firmware load", false, [&c] {
+        QWidget* firmware = createFirmwarePage(c);
+        firmware->setEnabled(false);
+        return firmware;
+    });
+    addPage("TabSheet16", "Diagnostics", false, [&c] { return createDiagnosticsPage(c); });
+    addPage("TabSheet17", "TabSheet17", false, empty("TabSheet17"));
+    addPage("TabSheet19", "User Calibration", true, [&c] { return createUserCalibrationPage(c); });
+    addPage("TabSheet18", "Maintenance", true, [&c] {
+        MaintenancePage* page = createMaintenancePage(c);
+        // The service database's working copy from the last run.
+        page->LoadTODB();
+        return page;
+    }, {Config});
+    addPage("TabSheet22", "AutoDiag Setup", true, [&c] { return createAutoDiagPage(c); });
+    addPage("TabSheet28", "Protected settings", false, empty("TabSheet28"));
+    addPage("TabSheet29", "Extended", true, [&c] { return createExtendedPage(c); });
+    addPage("TabSheet20", "PDC ", true, [&c] { return createPdcPage(c); });
+    addPage("TabSheet21", "Installer", true, [&c] { return createInstallerPage(c); }, {ExtraCoding});
     pages_->setCurrentIndex(0);
     pages_->setVisible(false);
     pages_->setEnabled(false);
     // A message about another page's work does not stay as if it were about this one;
     // what an exchange still running says stays.
-    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0) page(index);
         if (session().request.ConnState == connection::kIdleState || !loop().Running()) statusText(1, std::string());
     });
     tabRows_ = new TabRows(pages_, box);
@@ -338,19 +361,119 @@ QWidget* TForm3::buildCentre() {
     return box;
 }
 
-void TForm3::addPage(QWidget* page, const QString& caption, bool tabShown) {
+void TForm3::addPage(const char* name, const QString& caption, bool tabShown, std::function<QWidget*()> build,
+                     std::vector<int> needs, std::vector<int> companions) {
     // Pages scroll inside the page control rather than stretching the window.
     auto* scroll = new QScrollArea;
-    scroll->setObjectName(page->objectName() + "_scroll");
+    scroll->setObjectName(QString(name) + "_scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // No Tab stop of its own: the focus goes to the page's controls, and the area
     // scrolls to show the one that has it.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(page);
     int index = pages_->addTab(scroll, caption);
     // A tab that is never shown stays out of the tab row for good.
     pages_->setTabVisible(index, tabShown);
+    pageSlots_.push_back({name, std::move(build), std::move(needs), std::move(companions), scroll, nullptr});
+}
+
+bool TForm3::pageBuilt(int index) const {
+    return index >= 0 && index < static_cast<int>(pageSlots_.size()) && pageSlots_[static_cast<size_t>(index)].page;
+}
+
+QWidget* TForm3::page(int index) {
+    if (index < 0 || index >= static_cast<int>(pageSlots_.size())) return nullptr;
+    buildPage(index);
+    return pageSlots_[static_cast<size_t>(index)].page;
+}
+
+void TForm3::buildPage(int index) {
+    PageSlot& slot = pageSlots_[static_cast<size_t>(index)];
+    if (slot.page) return;
+    for (int need : slot.needs) buildPage(need);
+    if (slot.page) return;  // built as a companion of one it needs
+    QWidget* built = slot.build();
+    if (built->objectName() != slot.name)
+        throw std::logic_error("page " + built->objectName().toStdString() + " under the tab of " + slot.name.toStdString());
+    slot.page = built;
+    fitIntoWindow(built, slot.scroll);
+    startup::mark(qPrintable(pages_->tabText(index)));
+    for (int companion : slot.companions) buildPage(companion);
+    fillDisplayTypeCopies();
+    markAbsentSlots();
+}
+
+void TForm3::fitIntoWindow(QWidget* page, QScrollArea* scroll) {
+    scroll->setWidget(page);
+    // The page's requests whose states no page registers are disabled, with the reason.
+    kit::disableUnavailable(page, loop().states());
+    kit::putCaptionsFirst(page);
+    // The page's own tab rows pass Ctrl+Tab and its kin on to the window's.
+    for (QTabBar* bar : page->findChildren<QTabBar*>()) bar->installEventFilter(tabRows_);
+    // A page control whose tabs only the program switches has no tab stop of its own:
+    // its hidden tab bar would hold the focus.
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>())
+        if (tabs->tabBar()->isHidden()) tabs->setFocusPolicy(Qt::NoFocus);
+    // A widget put into the window joins the end of its Tab order: the page's controls,
+    // in their own order, go after the last stop before the page (the tab row).
+    QWidget* before = scroll->previousInFocusChain();
+    while (before && before != this &&
+           (before->isAncestorOf(scroll) || page->isAncestorOf(before) || before->focusPolicy() == Qt::NoFocus))
+        before = before->previousInFocusChain();
+    if (!before || before == this) return;
+    std::vector<QWidget*> stops;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page && page->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) stops.push_back(w);
+    for (QWidget* w : stops) {
+        QWidget::setTabOrder(before, w);
+        before = w;
+    }
+}
+
+bool TForm3::event(QEvent* event) {
+    // Once the window has shown, the pages not built yet are built one at a time while
+    // the user has not yet reached for them: the first switch to a tab, and the
+    // configuration the handshake unpacks, then find their page there.
+    if (event->type() == QEvent::Paint && !prebuildStarted_) {
+        prebuildStarted_ = true;
+        QTimer::singleShot(0, this, [this] { buildNextPage(); });
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm3::buildNextPage() {
+    // The pages "Config" needs go first, each in its own pause, so no pause is long.
+    static constexpr int kFirst[] = {2, 17, 0};
+    for (int index : kFirst)
+        if (!pageBuilt(index)) return prebuildThen(index);
+    for (int index = 0; index < static_cast<int>(pageSlots_.size()); ++index)
+        if (!pageBuilt(index)) return prebuildThen(index);
+    startup::mark("every page built");
+}
+
+void TForm3::prebuildThen(int index) {
+    buildPage(index);
+    QTimer::singleShot(0, this, [this] { buildNextPage(); });
+}
+
+ConfigPage& TForm3::configPage() {
+    buildPage(0);
+    return *configPage_;
+}
+
+void TForm3::fillDisplayTypeCopies() {
+    // The display-type boxes of "Screen Setup" and "Installer" offer the "Config" page's list.
+    const SharedEditors& shared = pageContext_->shared;
+    if (!shared.lcdTypes) return;
+    for (; displayTypeCopiesFilled_ < shared.lcdTypeCopies.size(); ++displayTypeCopiesFilled_)
+        replaceItems(shared.lcdTypeCopies[displayTypeCopiesFilled_], shared.lcdTypes);
+}
+
+void TForm3::markAbsentSlots() {
+    // An absent disk also marks its image slot's file box; nothing clears that mark.
+    for (size_t i = 0; i < absentSlots_.size(); ++i)
+        if (QLineEdit* box = pageContext_->shared.imageSlotBoxes[i]; box && absentSlots_[i])
+            box->setStyleSheet("QLineEdit { background-color: #ff0000; color: white; }");
 }
 
 void TForm3::buildStatusBar() {
@@ -393,11 +516,6 @@ void TForm3::buildStatusBar() {
 }
 
 void TForm3::startUp() {
-    // The service database's working copy from the last run.
-    maintenancePage_->LoadTODB();
-    // The display-type boxes of "Screen Setup" and "Installer" offer the "Config" page's list.
-    const SharedEditors& shared = pageContext_->shared;
-    for (ComboBox* copy : shared.lcdTypeCopies) replaceItems(copy, &need(shared.lcdTypes, "ComboBox4"));
     portSelector_->setNrComm(&comm());
     // A port given on the command line (or the simulated module's) is selected at start.
     if (!extraPorts_.empty()) {
@@ -405,11 +523,13 @@ void TForm3::startUp() {
         comm().SelectPort(extraPorts_.front().path);
     }
     chooseTheOnlyPort();
+    startup::mark("port list");
     // Ports plugged in or pulled out while running appear in the selector.
     portWatcher_ = portMonitor_ ? std::make_unique<PortWatcher>(comm(), std::move(portMonitor_))
                                 : std::make_unique<PortWatcher>(comm());
     // Without hot-plug news the list is made fresh whenever it is looked at.
     portSelector_->setRescanOnOpen(!portWatcher_->watching());
+    startup::mark("port watcher");
     // A port being waited for is tried the moment one appears.
     connect(portWatcher_.get(), &PortWatcher::portsChanged, this, [this] {
         chooseTheOnlyPort();
@@ -498,6 +618,8 @@ void TForm3::portOpeningEnded() {
 }
 
 void TForm3::moduleWoken() {
+    // The page shown from now on is built before it shows.
+    page(pages_->currentIndex());
     titlePicture_->setVisible(false);
     pages_->setVisible(true);
 }
@@ -592,15 +714,13 @@ void TForm3::showCapacities(const connection::CapacityReport& report) {
     for (int i = 0; i < 5; ++i) {
         QLineEdit* e = capacityBoxes_[static_cast<size_t>(i)];
         e->setText(QString::number(report.megabytes(i)));
-        // An absent disk also marks its image slot's file box; nothing clears that mark.
-        if (i < 4 && !report.present(i))
-            need(pageContext_->shared.imageSlotBoxes[static_cast<size_t>(i)], "image slot box")
-                .setStyleSheet("QLineEdit { background-color: #ff0000; color: white; }");
+        if (i < 4 && !report.present(i)) absentSlots_[static_cast<size_t>(i)] = true;
     }
+    markAbsentSlots();
 }
 
 void TForm3::configReceived(const connection::VersionLabels& versions) {
-    configPage_->ParseSys();
+    configPage().ParseSys();
     // The commands answered with the configuration say what became of it.
     namespace cmd = connection::cmd;
     switch (session().request.RequestCommand) {

@@ -3,6 +3,7 @@
 // records), shows what the loop reports, and maps its editors to and from records.
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,6 +65,10 @@ public:
     QString versionShown() const;
     QString versionDateShown() const;
     QTabWidget* pageControl() const { return pages_; }
+    // The page under the page control's tab at index, built now if it was not yet. Pages
+    // are built the first time their tab is shown, or when other work needs their editors.
+    QWidget* page(int index);
+    bool pageBuilt(int index) const;
     // The link type chosen under "Link" (RadioGroup1): "UART", "Bluetooth" or "WiFi".
     connection::LinkType linkType() const;
 
@@ -81,6 +86,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // LoopObserver
@@ -101,7 +107,22 @@ private:
     QWidget* buildLeftPanel();
     QWidget* buildRightPanel();
     QWidget* buildCentre();
-    void addPage(QWidget* page, const QString& caption, bool tabShown);
+    // A tab whose page is built by build when first needed; needs: pages built before it,
+    // companions: pages built with it (their editors serve each other).
+    void addPage(const char* name, const QString& caption, bool tabShown, std::function<QWidget*()> build,
+                 std::vector<int> needs = {}, std::vector<int> companions = {});
+    void buildPage(int index);
+    // After the first paint: the next page not built yet, one a pause.
+    void buildNextPage();
+    void prebuildThen(int index);
+    // What the window does for every page once it is built: its protocol states known,
+    // the names spoken, its place in the Tab order.
+    void fitIntoWindow(QWidget* page, QScrollArea* scroll);
+    ConfigPage& configPage();
+    // The "Config" page's display types offered in the boxes built since the last call.
+    void fillDisplayTypeCopies();
+    // The image page's file boxes of absent disks, marked once that page is built.
+    void markAbsentSlots();
     void buildStatusBar();
     void showPanel(int panel);
     // FormCreate: what the window does once built (the service database, the display
@@ -141,8 +162,19 @@ private:
     QLabel* titlePicture_ = nullptr;             // Image62
     QTabWidget* pages_ = nullptr;                // cxPageControl1
     TabRows* tabRows_ = nullptr;  // the page control's tab row, wrapping onto several lines
+    struct PageSlot {
+        QString name;
+        std::function<QWidget*()> build;
+        std::vector<int> needs, companions;
+        QScrollArea* scroll = nullptr;
+        QWidget* page = nullptr;
+    };
+    std::vector<PageSlot> pageSlots_;
     ConfigPage* configPage_ = nullptr;
-    MaintenancePage* maintenancePage_ = nullptr;
+    size_t displayTypeCopiesFilled_ = 0;
+    bool prebuildStarted_ = false;
+    // Disks reported absent since start (the mark on their image slot is never cleared).
+    std::array<bool, 4> absentSlots_{};
 
     QProgressBar* progressBar_ = nullptr;        // ProgressBar1
     UploadProgress* uploadProgress_ = nullptr;   // what an image upload shows

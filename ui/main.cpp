@@ -19,6 +19,7 @@
 #include "sim/SimulatedModule.h"
 #include "ui/MainWindow.h"
 #include "ui/Platform.h"
+#include "ui/StartupTrace.h"
 #include "ui/Style.h"
 #include "ui/widgets/TabRows.h"
 
@@ -182,7 +183,8 @@ std::optional<int> parseArguments(int argc, char** argv, Options& out) {
     }
     if (parser.isSet(helpOpt)) {
         std::printf("%s", qPrintable(parser.helpText().replace("<executable_name>", "orvanta-shell")));
-        std::printf("\nEnvironment:\n  ORVANTA_DEBUG=serial,loop   print the serial traffic and the connection loop's states on stderr\n");
+        std::printf("\nEnvironment:\n  ORVANTA_DEBUG=serial,loop   print the serial traffic and the connection loop's states on stderr\n"
+                    "  ORVANTA_STARTUP_TRACE=1     print how long each phase of the start took on stderr\n");
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -219,10 +221,12 @@ std::optional<int> parseArguments(int argc, char** argv, Options& out) {
 int main(int argc, char** argv) {
     // ORVANTA_DEBUG=serial,loop: the serial traffic and the loop's states on stderr.
     trace::configureFromEnvironment();
+    ui::startup::mark("main");
     Options opts;
     if (auto rc = parseArguments(argc, argv, opts)) return *rc;
 
     QApplication app(argc, argv);
+    ui::startup::mark("application");
     QApplication::setApplicationName("orvanta-shell");
 #ifdef ORVANTA_APP_ID
     // Ties the window to the installed desktop entry and its icon: Wayland docks take the
@@ -231,6 +235,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(ORVANTA_APP_ID));
 #endif
     ui::applyCharcoalDarkSlate(app);
+    ui::startup::mark("style");
 
     ui::WindowOptions options;
     std::unique_ptr<sim::SimulatedModule> simulator;
@@ -253,10 +258,13 @@ int main(int argc, char** argv) {
     int rc;
     {
         ui::TForm3 window(std::move(options));
+        ui::startup::mark("window built");
         // Stop signals end the tool as closing the window does (exit frame, port closed).
         ui::platform::closeOnStopSignals(window);
         window.fitToScreen();
+        ui::startup::markWhenShown(window);
         window.show();
+        ui::startup::mark("show() returned");
         if (!opts.checkScreenshot.isEmpty()) scriptedCheck(window, opts.checkScreenshot, app);
         else if (!opts.screenshotTabs.isEmpty()) screenshotTabs(window, opts.screenshotTabs, app);
         else if (opts.connect) QTimer::singleShot(0, &window, [&window] { window.connectToModule(); });

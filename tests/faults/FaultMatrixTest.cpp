@@ -321,6 +321,9 @@ TEST_P(FaultCell, StaysResponsiveTellsTheUserKeepsFilesAndRecovers) {
         shown_ = 0;
     }
 
+    // The pages the window builds in its pauses after it first shows are start-up work
+    // (the bench times it); the meter times what the link's faults do.
+    ASSERT_TRUE(WindowHarness::waitFor([&] { return h().everyPageBuilt(); }, 10000));
     StallMeter meter;
     start();
     switch (expect.outcome) {

@@ -105,6 +105,18 @@ void WindowHarness::showPageOf(const QString& name) {
     pages->setCurrentWidget(w);
 }
 
+int WindowHarness::pageCount() const { return window_->pageControl()->count(); }
+
+void WindowHarness::buildEveryPage() const {
+    for (int i = 0; i < pageCount(); ++i) window_->page(i);
+}
+
+bool WindowHarness::everyPageBuilt() const {
+    for (int i = 0; i < pageCount(); ++i)
+        if (!window_->pageBuilt(i)) return false;
+    return true;
+}
+
 void WindowHarness::mark() { mark_ = sim_->frames().size(); }
 
 Bytes WindowHarness::nextFrame(int timeoutMs) {

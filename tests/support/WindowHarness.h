@@ -48,10 +48,23 @@ public:
     // The loop waits for nothing: state 1000.
     bool idle() { return request().ConnState == connection::kIdleState; }
 
+    // A control on a page not built yet is found once its page is built: the window
+    // builds a page the first time it is needed; here the pages are built in turn until
+    // one holds the control, and the page shown stays as it was.
     template <class T = QWidget>
     T* find(const QString& name) const {
-        return window_->findChild<T*>(name);
+        T* w = window_->findChild<T*>(name);
+        for (int i = 0; !w && i < pageCount(); ++i)
+            if (!window_->pageBuilt(i)) {
+                window_->page(i);
+                w = window_->findChild<T*>(name);
+            }
+        return w;
     }
+    // Builds the pages not built yet, as showing each of them would.
+    void buildEveryPage() const;
+    // Whether the window has built every page (it does in the pauses after it first shows).
+    bool everyPageBuilt() const;
     // The control of that name; a missing one fails the test.
     template <class T = QWidget>
     T* control(const QString& name) const {
@@ -111,6 +124,8 @@ public:
     static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 3000);
 
 private:
+    int pageCount() const;
+
     std::unique_ptr<QTemporaryDir> ownDataFolder_;
     std::unique_ptr<QTemporaryDir> linkFolder_;
     std::string linkPath_;

@@ -204,7 +204,8 @@ TEST(Accessibility, TabGoesRoundTheWindowFromEveryPageStoppingAtControlsTabRowFi
     h.window().activateWindow();
     auto* pages = h.find<QTabWidget>("cxPageControl1");
     QWidget* start = h.find<QWidget>("nrDeviceBox1");
-    ASSERT_TRUE(pages && start);
+    QWidget* rightPanel = h.find<QWidget>("Panel2");
+    ASSERT_TRUE(pages && start && rightPanel);
     std::string problems;
     for (int i = 0; i < pages->count(); ++i) {
         if (!pages->isTabVisible(i) || !pages->widget(i)->isEnabled()) continue;
@@ -212,7 +213,7 @@ TEST(Accessibility, TabGoesRoundTheWindowFromEveryPageStoppingAtControlsTabRowFi
         pages->setCurrentIndex(i);
         start->setFocus(Qt::TabFocusReason);
         std::set<QWidget*> visited;
-        int row = -1, page = -1, repeats = 0;
+        int row = -1, page = -1, right = -1, repeats = 0;
         QWidget* last = nullptr;
         for (int step = 0; step < 800; ++step) {
             QWidget* f = QApplication::focusWidget();
@@ -229,6 +230,7 @@ TEST(Accessibility, TabGoesRoundTheWindowFromEveryPageStoppingAtControlsTabRowFi
                             ", which is no control\n";
             if (row < 0 && qobject_cast<ui::TabRowButton*>(f) && !pages->isAncestorOf(f)) row = step;
             if (page < 0 && pages->widget(i)->isAncestorOf(f)) page = step;
+            if (right < 0 && rightPanel->isAncestorOf(f)) right = step;
             QTest::keyClick(f, Qt::Key_Tab);
         }
         if (QApplication::focusWidget() != start)
@@ -238,6 +240,10 @@ TEST(Accessibility, TabGoesRoundTheWindowFromEveryPageStoppingAtControlsTabRowFi
         if (row < 0 || page < 0 || row > page)
             problems += where + ": the tab row (stop " + std::to_string(row) + ") does not come before the page (stop " +
                         std::to_string(page) + ")\n";
+        // A page built when first shown still comes before the right-hand panel.
+        if (right < 0 || page > right)
+            problems += where + ": the page (stop " + std::to_string(page) + ") does not come before the right-hand panel (stop " +
+                        std::to_string(right) + ")\n";
     }
     EXPECT_TRUE(problems.empty()) << problems;
 }

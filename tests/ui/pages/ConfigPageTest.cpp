@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         harness = std::make_unique<WindowHarness>(faults());
         h().sim().withState([](sim::ModuleState& s) { s.sys = moduleRecord(); });
-        page = h().window().findChild<ui::ConfigPage*>();
+        page = h().find<ui::ConfigPage>("TabSheet1");
         ASSERT_NE(page, nullptr);
     }
 

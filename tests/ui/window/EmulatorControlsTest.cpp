@@ -76,6 +76,7 @@ TEST(EmulatorWindow, KeyButtonsOfThePanelAndTheKeysPage) {
 TEST(EmulatorWindow, PictureButtonsAreFoundByWhatTheyDo) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
+    h.buildEveryPage();
     struct Case {
         const char* accessibleName;
         Bytes frame;

@@ -87,6 +87,7 @@ TEST(WindowFrame, UsableFrom1024x600Up) {
 TEST(WindowFrame, EveryRequestControlIsPerformedOrSaysItIsNotAvailable) {
     WindowHarness h;
     ASSERT_TRUE(h.connect());
+    h.buildEveryPage();
     const auto& states = h.window().loop().states();
     int declared = 0;
     for (QWidget* w : h.window().findChildren<QWidget*>()) {
