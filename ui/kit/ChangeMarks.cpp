@@ -56,7 +56,7 @@ QString changeCountText(int count) {
 
 ChangeMarks::ChangeMarks(QWidget* page, QWidget* window, QPushButton* save, const QStringList& editorNames,
                          std::function<void()> changed)
-    : QObject(page), page_(page), changed_(std::move(changed)) {
+    : QObject(page), page_(page), window_(window), changed_(std::move(changed)) {
     for (const QString& name : editorNames) {
         if (name.isEmpty() || editors_.count(name)) continue;
         QWidget* editor = page->findChild<QWidget*>(name);
@@ -100,6 +100,11 @@ void ChangeMarks::watch(QWidget* root) {
 
 void ChangeMarks::show(const QStringList& changedEditors, int count) {
     for (auto& [name, editor] : editors_) {
+        // An editor on a page built after this one is found (and watched) once it exists.
+        if (!editor && window_) {
+            editor = window_->findChild<QWidget*>(name);
+            if (editor && !page_->isAncestorOf(editor)) watch(editor);
+        }
         if (!editor) continue;
         const bool changed = changedEditors.contains(name);
         auto found = marks_.find(editor);

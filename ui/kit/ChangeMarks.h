@@ -47,7 +47,8 @@ private:
     void place(QWidget* editor, QLabel* mark);
 
     QPointer<QWidget> page_;
-    std::map<QString, QPointer<QWidget>> editors_;  // by object name
+    QPointer<QWidget> window_;
+    std::map<QString, QPointer<QWidget>> editors_;  // by object name; null until its page is built
     std::map<QWidget*, QLabel*> marks_;
     ValueLabel* count_ = nullptr;
     std::function<void()> changed_;

@@ -70,6 +70,17 @@ TEST_F(ChangeMarksTest, AnEditIsMarkedUntilAReadOrASave) {
     EXPECT_EQ(h.spin("SpinEdit4")->value(), 4321);
 }
 
+// "SD Speed divider" belongs to the configuration but sits on "Installer", a page built
+// after "Config": its edit is counted on "Config" and marked where it is.
+TEST_F(ChangeMarksTest, AnEditorOfTheRecordOnAnotherPageIsMarkedThere) {
+    ASSERT_TRUE(h.connect());
+    auto* divider = h.spin("SpinEdit112");
+    ASSERT_TRUE(divider);
+    divider->setValue(divider->value() == 1 ? 2 : 1);
+    EXPECT_TRUE(marked("SpinEdit112"));
+    EXPECT_EQ(count("BitBtn23"), "1 change not yet saved to the module");
+}
+
 TEST_F(ChangeMarksTest, NothingIsComparedBeforeTheFirstRead) {
     ASSERT_TRUE(h.connect());
     h.spin("SpinEdit38")->setValue(70);  // gear 1's ratio, never read
